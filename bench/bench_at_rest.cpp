@@ -14,10 +14,11 @@
 // in the rest of the 3 s after.
 //
 // The window is built as the application builds it (the root view, its
-// route decision, the sign-in screen and the shell), on the platform
-// QT_QPA_PLATFORM names: scripts/bench.sh runs it on the display (xcb), or
-// on a virtual one (Xvfb) where there is none; unset and without a display,
-// offscreen.
+// route decision, the sign-in screen and the shell), on the X display as the
+// operator runs it (xcb): DISPLAY's, else a virtual one (Xvfb) the benchmark
+// starts; QT_QPA_PLATFORM set chooses another platform (offscreen). Beside
+// the resident memory at the Task List it prints the memory at the sign-in
+// screen and where the resident memory lies, by kind of mapping.
 #include "resident_memory.h"
 #include "shell_session.h"
 #include "stall_trace.h"
@@ -25,6 +26,7 @@
 #include "ui_turns.h"
 #include "targets.h"
 #include "thread_clock.h"
+#include "virtual_display.h"
 #include "offscreen/offscreen_harness.h"
 
 #include "app/calvoro_sidebar.h"
@@ -127,6 +129,8 @@ struct Session
 {
     std::unique_ptr<MyApp> window;
     QString failure;
+    // Resident memory at the sign-in screen, before signing in.
+    std::optional<qint64> signInResident;
     // The longest gap between two ticks of a 1 ms heartbeat on the UI thread
     // from the tap on the Task List entry until its cards are shown.
     qint64 openStallMs = -1;
@@ -195,6 +199,11 @@ QString signInAndOpenTaskList(Session &session, const QString &password)
     session.window->resize(1280, 800);
     session.window->show();
     MyApp *root = session.window.get();
+    // The sign-in screen shown and at rest, as the operator first sees it.
+    if (waitUntil([root] { return root->findChild<LoginScreen *>() != nullptr; }, 10000)) {
+        waitUntil([] { return false; }, 2000);
+        session.signInResident = yard::bench::residentBytes();
+    }
     CalvoroSidebar *home = nullptr;
     if (QString failure = signInToShell(root, password, &home); !failure.isEmpty())
         return failure;
@@ -289,6 +298,11 @@ void BM_TaskListAtRest(benchmark::State &state)
             std::printf("resident memory after sign-in, Task List shown: %.1f MiB (target at most 64 MiB) %s\n", mib,
                         mib <= 64 ? "OK" : "OVER");
             yard::bench::target("resident memory, Task List shown", mib, 64, "MiB");
+            if (session.signInResident)
+                std::printf("  (at the sign-in screen, before signing in: %.1f MiB)\n",
+                            double(*session.signInResident) / (1024.0 * 1024.0));
+            std::printf("where it lies:\n");
+            yard::bench::printResidentByMapping();
         } else
             std::printf("resident memory after sign-in, Task List shown: n/a on this platform\n");
         std::printf("at rest for %.1f s: %d paint events (%.1f a second; target none), %d timer events\n",
@@ -330,8 +344,7 @@ BENCHMARK(BM_TaskListAtRest)->UseManualTime()->Unit(benchmark::kMillisecond)->It
 int main(int argc, char **argv)
 {
     yard::prepareProcess(); // as the application does at start
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const bench::VirtualDisplay display;
     bench::TracingApplication app(argc, argv);
     bench::nameApplication();
 
@@ -356,7 +369,9 @@ int main(int argc, char **argv)
     // Offscreen draws into memory and shows nothing: its paints and stalls
     // are not those of a screen.
     std::printf("window system: %s%s\n", qPrintable(QGuiApplication::platformName()),
-                QGuiApplication::platformName() == QLatin1String("offscreen") ? " (no display: offscreen)" : "");
+                QGuiApplication::platformName() == QLatin1String("offscreen") ? " (offscreen: no display)"
+                : display.started()                                          ? " (a virtual display: Xvfb)"
+                                                                             : "");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -3,6 +3,7 @@
 // Each booking carries every one of its 44 keys, its vessel voyage, ramp
 // schedule, a route, two transload orders and four containers.
 #include "model/ocean_booking/ocean_booking.h"
+#include "model/ocean_booking/ocean_booking_row.h"
 #include "utils/json.h"
 
 #include "platform/process_setup.h"
@@ -104,8 +105,9 @@ int main(int argc, char **argv)
     const QByteArray reply = makeReply(kRows);
     // A reply that fails to read would make the figures meaningless.
     const OceanBooking check = OceanBooking::fromJson(json::parse(reply));
-    if (check.data.size() != std::size_t(kRows) || check.data.back().bookingEquipment.size() != 4
-        || !check.data.back().vesselVoyage || !check.data.back().vesselVoyage->latestReceivingDate) {
+    const ocean_booking::Datum last = check.data.empty() ? ocean_booking::Datum{} : check.data.back().record();
+    if (check.data.size() != std::size_t(kRows) || last.bookingEquipment.size() != 4 || !last.vesselVoyage
+        || !last.vesselVoyage->latestReceivingDate) {
         std::fprintf(stderr, "the reply did not read into %d whole bookings\n", kRows);
         return 1;
     }

@@ -252,18 +252,11 @@ int main(int argc, char **argv)
     bench::nameApplication();
 
     const QString password = QStringLiteral("screen-open-pw");
-    const QByteArray scale = bench::dayScale("100");
-    yard::bench::StandinProcess standin(password, {QStringLiteral("--day-scale"), QString::fromLatin1(scale)});
-    const bool listening = !standin.baseUrl().isEmpty();
-
-    // A throw-away store and credential-store entry; nobody signed in.
-    QTemporaryDir dir;
-    bench::startAgainst(app, standin, dir, "yard-bench-screen-open");
-
+    const bench::StandinDay day(app, password, "100", "yard-bench-screen-open");
     Session session;
     g_session = &session;
-    std::printf("stand-in at --day-scale %s\n", scale.constData());
-    session.failure = listening ? openScreens(session, password) : QStringLiteral("the stand-in back end did not start");
+    session.failure = day.listening() ? openScreens(session, password)
+                                      : QStringLiteral("the stand-in back end did not start");
 
     const int status = yard::bench::runBenchmarks(argc, argv);
     session.window.reset();

@@ -19,6 +19,7 @@
 
 #include "controller/registry.h"
 #include "controller/yard/yard_controller.h"
+#include "model/yard/yard_eq_row.h"
 #include "model/yard/yard_equipment.h"
 #include "services/yard/yard_service.h"
 #include "utils/json.h"
@@ -222,8 +223,9 @@ int main(int argc, char **argv)
     const QByteArray reply = inventoryReply(0, kRows, kRows);
     // A reply that fails to read would make the figures meaningless.
     const YardEquipment check = YardEquipment::fromJson(json::parse(reply));
-    if (check.data.size() != std::size_t(kRows) || !check.data.back().equipmentTracking
-        || check.data.back().inspections.empty() || !check.data.back().currentMovement()) {
+    const YardEqDatum last = check.data.empty() ? YardEqDatum{} : check.data.back().record();
+    if (check.data.size() != std::size_t(kRows) || !last.equipmentTracking || last.inspections.empty()
+        || !last.currentMovement()) {
         std::fprintf(stderr, "the reply did not read into %d whole records\n", kRows);
         return 1;
     }

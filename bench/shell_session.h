@@ -31,6 +31,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 
 namespace yard::bench {
@@ -70,6 +71,27 @@ inline QByteArray dayScale(const QByteArray &fallback)
     const QByteArray scale = qgetenv("YARD_DAY_SCALE");
     return scale.isEmpty() ? fallback : scale;
 }
+
+// A big day: the stand-in at a day YARD_DAY_SCALE times the sample's (else
+// `fallback` times) in a process of its own, and the program started
+// against it (startAgainst()) with a throw-away store and a credential-store
+// entry of its own; nobody signed in.
+struct StandinDay
+{
+    StandinDay(QApplication &app, const QString &password, const QByteArray &fallback, const char *keychainService)
+        : scale(dayScale(fallback))
+        , standin(password, {QStringLiteral("--day-scale"), QString::fromLatin1(scale)})
+    {
+        startAgainst(app, standin, dir, keychainService);
+        std::printf("stand-in at --day-scale %s\n", scale.constData());
+    }
+    // Whether the stand-in came up.
+    bool listening() const { return !standin.baseUrl().isEmpty(); }
+
+    QByteArray scale;
+    StandinProcess standin;
+    QTemporaryDir dir;
+};
 
 // Runs the event loop until `done` holds (checked every 10 ms) or `ms` pass.
 inline bool waitUntil(const std::function<bool()> &done, int ms)

@@ -43,15 +43,12 @@ for name in "${names[@]}"; do
   for ((run = 1; run <= runs; run++)); do
     echo "== $name (run $run of $runs)"
     # The benchmarks that sign in keep their token in a keyring of their own.
-    # They draw offscreen, but for the program at rest, which runs on the
-    # display as the operator sees it: this one's, else a virtual one (Xvfb).
+    # They draw offscreen, but for the program at rest and the lists' memory,
+    # which run on the display as the operator sees it: this one's, else a
+    # virtual one (Xvfb) the benchmark starts itself.
     platform=(env QT_QPA_PLATFORM=offscreen)
-    if [[ $name == bench_at_rest ]]; then
-      if [[ -n ${DISPLAY:-} ]]; then
-        platform=(env QT_QPA_PLATFORM=xcb)
-      else
-        platform=(xvfb-run --auto-servernum --server-args "-screen 0 1280x800x24" env QT_QPA_PLATFORM=xcb)
-      fi
+    if [[ $name == bench_at_rest || $name == bench_list_memory ]]; then
+      platform=(env)
     fi
     dbus-run-session -- "${platform[@]}" ./scripts/with-keyring.sh "build-release/bench/$name" \
       | tee "$logs/$name.$run.txt" || echo "$name failed (run $run)" | tee -a "$logs/$name.$run.txt"

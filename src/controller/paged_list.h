@@ -149,8 +149,11 @@ public:
                             std::make_move_iterator(reply.end()));
         if (m_take)
             m_take(m_model, *settled.value);
-        if (count < endThreshold())
+        if (count < endThreshold()) {
             setAtEnd(true);
+            // The list is whole: the room kept for more rows goes.
+            m_model.data.shrink_to_fit();
+        }
         Q_EMIT rowsAppended(first, count);
     }
 

@@ -333,6 +333,24 @@ BoxShadowEffect::BoxShadowEffect(const BoxShadow &shadow, QObject *parent)
 {
 }
 
+BoxShadowEffect::BoxShadowEffect(const QColor &colour, qreal offsetY, qreal blur, QObject *parent)
+    : QGraphicsEffect(parent)
+{
+    m_shadow.colour = colour;
+    m_shadow.offset = QPointF(0, offsetY);
+    m_shadow.blur = blur;
+}
+
+void BoxShadowEffect::setBox(qreal radius, const QColor &face, const QColor &border, qreal borderWidth)
+{
+    BoxShadow shadow = m_shadow;
+    shadow.radius = radius;
+    shadow.face = face;
+    shadow.border = border;
+    shadow.borderWidth = borderWidth;
+    setShadow(shadow);
+}
+
 void BoxShadowEffect::setShadow(const BoxShadow &shadow)
 {
     m_shadow = shadow;

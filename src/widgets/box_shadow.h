@@ -61,7 +61,13 @@ class BoxShadowEffect : public QGraphicsEffect
 public:
     explicit BoxShadowEffect(const BoxShadow &shadow, QObject *parent = nullptr);
 
+    // The shadow of `colour` cast `offsetY` down and blurred by `blur`, under
+    // a box that setBox() shapes.
+    BoxShadowEffect(const QColor &colour, qreal offsetY, qreal blur, QObject *parent = nullptr);
     void setShadow(const BoxShadow &shadow);
+    // The box that casts the shadow: its corner radius, its fill and its
+    // outline (none when `borderWidth` is nought).
+    void setBox(qreal radius, const QColor &face, const QColor &border, qreal borderWidth);
     const BoxShadow &shadow() const { return m_shadow; }
 
     QRectF boundingRectFor(const QRectF &rect) const override;

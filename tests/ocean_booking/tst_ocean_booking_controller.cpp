@@ -551,7 +551,7 @@ void TestOceanBookingController::signOutForgetsEverything()
     c.shippingLineController = QStringLiteral("M");
     c.selectedSize = QStringLiteral("40HC");
     c.selectedReleaseType = QStringLiteral("REPO");
-    c.selectedOceanBooking = c.oceanBookingList.model().data.front();
+    c.selectedOceanBooking = c.oceanBookingList.model().data.front().record();
     c.inboundEquipment.set(TransloadBookingInboundEquipment::fromJson(json::parse(R"({"data":[{}]})")));
 
     Registry::instance().resetAllForSignOut();

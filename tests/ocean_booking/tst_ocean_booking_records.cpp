@@ -5,6 +5,7 @@
 
 #include "model/ocean_booking/inbound_distribution_list.h"
 #include "model/ocean_booking/ocean_booking.h"
+#include "model/ocean_booking/ocean_booking_row.h"
 #include "model/ocean_booking/transload_booking_inbound_equipment.h"
 #include "utils/json.h"
 #include "utils/json_values.h"

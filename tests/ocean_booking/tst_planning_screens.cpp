@@ -246,7 +246,7 @@ void TestPlanningScreens::cardContent()
     QFETCH(QList<qint64>, quantities);
     QFETCH(bool, onHold);
     QFETCH(QColor, statusColor);
-    const OceanBookingCard card = OceanBookingCard::of(booking(json));
+    const OceanBookingCard card = OceanBookingCard::of(ocean_booking::Row::fromJson(json::parse(json)));
     QCOMPARE((QStringList{card.bookingNumber, card.status, card.transload, card.vessel, card.erd, card.allowSplit}),
              texts);
     QCOMPARE((QList<qint64>{card.total, card.assigned, card.outstanding}), quantities);

@@ -27,9 +27,11 @@ OceanBookingController &ocean()
 // The first booking of the list with a transload order and a line.
 std::optional<ocean_booking::Datum> bookingWithOrder()
 {
-    for (const auto &row : ocean().oceanBookingList.rows())
+    for (const auto &listed : ocean().oceanBookingList.rows()) {
+        const ocean_booking::Datum row = listed.record();
         if (!row.transloadOrders.empty() && row.transloadOrders.front().transloadOrderId && row.shippingLineCode)
             return row;
+    }
     return std::nullopt;
 }
 
@@ -166,7 +168,7 @@ void TestOceanBookingStandin::aBookingContainerIsFoundInTheYard()
     while (!ocean().oceanBookingList.atEnd())
         runTask(ocean().getMoreOceanBookings());
     for (const auto &row : ocean().oceanBookingList.rows())
-        for (const auto &e : row.bookingEquipment) {
+        for (const auto &e : row.record().bookingEquipment) {
             if (e.yardLocation && !inYard)
                 inYard = e.equipmentnumber;
             if (e.outGateDate && !gone)

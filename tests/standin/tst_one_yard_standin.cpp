@@ -11,6 +11,7 @@
 #include "controller/ocean_booking/ocean_booking_controller.h"
 #include "controller/registry.h"
 #include "controller/transload/inbound_transload_controller.h"
+#include "model/packed_page.h"
 #include "utils/json.h"
 
 #include <QTest>
@@ -82,7 +83,8 @@ std::vector<ocean_booking::Datum> allOceanBookings()
     runTask(walkOcean().refreshOceanBookings());
     while (!walkOcean().oceanBookingList.atEnd())
         runTask(walkOcean().getMoreOceanBookings());
-    return walkOcean().oceanBookingList.rows();
+    return records::recordsOf<ocean_booking::Datum>(walkOcean().oceanBookingList.rows(),
+                                                    QStringLiteral("ocean booking"));
 }
 
 std::optional<ocean_booking::Datum> oceanBooking(const QString &number)

@@ -160,7 +160,7 @@ YardEqDatum TestYardActionsStandin::selectFirstUnit()
     runTask(c.getEquipmentYard());
     if (c.yardEquipment.rows().empty())
         return {};
-    c.selectedYardEq = c.yardEquipment.rows().front();
+    c.selectedYardEq = c.yardEquipment.rows().front().record();
     return c.selectedYardEq.value();
 }
 

@@ -122,7 +122,7 @@ void TestYardStandin::inventoryPagesToItsEnd()
     QCOMPARE(qint64(c.yardEquipment.rowCount()), total);
     QSet<QString> types;
     QSet<QString> numbers;
-    for (const YardEqDatum &row : c.yardEquipment.rows()) {
+    for (const YardEqRow &row : c.yardEquipment.rows()) {
         QCOMPARE(row.lastYardLocation, yard);
         types.insert(row.equipmentType.value_or(QString()));
         if (row.equipmentNumber)
@@ -135,7 +135,7 @@ void TestYardStandin::inventoryPagesToItsEnd()
     c.equipmentTypeFilter = QStringLiteral("CHASSIS");
     runTask(c.getEquipmentYard());
     QVERIFY(c.yardEquipment.rowCount() > 0);
-    for (const YardEqDatum &row : c.yardEquipment.rows())
+    for (const YardEqRow &row : c.yardEquipment.rows())
         QCOMPARE(row.equipmentType, QStringLiteral("CHASSIS"));
 }
 
@@ -145,9 +145,9 @@ void TestYardStandin::searchesByNumberAndBooking()
     c.selectedYardLocation = QStringLiteral("EASTPIER");
     runTask(c.getEquipmentYard());
     std::optional<YardEqDatum> booked;
-    for (const YardEqDatum &row : c.yardEquipment.rows())
+    for (const YardEqRow &row : c.yardEquipment.rows())
         if (row.lastBookingNumber && row.equipmentNumber) {
-            booked = row;
+            booked = row.record();
             break;
         }
     QVERIFY(booked);
@@ -160,7 +160,7 @@ void TestYardStandin::searchesByNumberAndBooking()
     c.bookingRefController = *booked->lastBookingNumber;
     runTask(c.getEquipmentYard());
     QVERIFY(c.yardEquipment.rowCount() >= 1);
-    for (const YardEqDatum &row : c.yardEquipment.rows())
+    for (const YardEqRow &row : c.yardEquipment.rows())
         QCOMPARE(row.lastBookingNumber, booked->lastBookingNumber);
 
     // The selected record is read again by its number.
@@ -175,8 +175,8 @@ void TestYardStandin::picturesAreServedWithoutAToken()
     c.selectedYardLocation = QStringLiteral("EASTPIER");
     runTask(c.getEquipmentYard());
     std::optional<QString> address;
-    for (const YardEqDatum &row : c.yardEquipment.rows())
-        for (const boost::json::value &picture : row.pictures)
+    for (const YardEqRow &row : c.yardEquipment.rows())
+        for (const boost::json::value &picture : row.record().pictures)
             if (!address)
                 address = QString::fromUtf8(picture.at("picturePath").as_string().c_str());
     QVERIFY(address);

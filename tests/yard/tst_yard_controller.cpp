@@ -52,7 +52,7 @@ QByteArray units(int count, int first = 1, int totalCount = 134)
 QStringList numbers(const YardEquipment &page)
 {
     QStringList out;
-    for (const YardEqDatum &row : page.data)
+    for (const YardEqRow &row : page.data)
         out << row.equipmentNumber.value_or(QString());
     return out;
 }
@@ -408,9 +408,9 @@ void TestYardController::numbersAndEdiStatusesComeBackAsSent()
     backend().on("POST", kInventoryPath, CannedReply::json(200, R"({"success":true,"data":[)" + unit + "]}"));
     runTask(c.getEquipmentYard());
     QCOMPARE(c.yardEquipment.rowCount(), 1);
-    c.selectedYardEq = c.yardEquipment.rows().front();
+    c.selectedYardEq = c.yardEquipment.rows().front().record();
     runTask(c.refreshSelectedYeardEq());
-    for (const YardEqDatum &row : {c.yardEquipment.rows().front(), c.selectedYardEq.value()}) {
+    for (const YardEqDatum &row : {c.yardEquipment.rows().front().record(), c.selectedYardEq.value()}) {
         QCOMPARE(row.scaledTare->toString(), QStringLiteral("2350.0"));
         QCOMPARE(row.lastIngateEDIStatus, QStringLiteral("SENT"));
         const QByteArray written = json::serialize(row.toJson());

@@ -2,6 +2,7 @@
 // nested records, and the in-transit list. What each reads strictly, what it
 // keeps as sent, and the keys and order each writes back.
 
+#include "model/yard/yard_eq_row.h"
 #include "model/yard/yard_equipment.h"
 #include "model/yard/yard_move_in_transit.h"
 #include "utils/json.h"

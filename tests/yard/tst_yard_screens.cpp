@@ -250,7 +250,7 @@ void TestYardScreens::cardsOfEachType()
 {
     QFETCH(QByteArray, record);
     QFETCH(QStringList, rows);
-    const TaskCardContent card = yardCard(screensDatum(record));
+    const TaskCardContent card = yardCard(YardEqRow::fromJson(json::parse(record)));
     QStringList texts;
     for (const TaskCardLine &line : card.lines)
         texts << line.first.text << line.second.text;

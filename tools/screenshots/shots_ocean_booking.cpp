@@ -7,6 +7,7 @@
 
 #include "app/calvoro_sidebar.h"
 #include "controller/ocean_booking/ocean_booking_controller.h"
+#include "model/packed_page.h"
 #include "controller/registry.h"
 #include "utils/json.h"
 #include "utils/json_values.h"
@@ -87,7 +88,8 @@ void showPlanning()
 // The booking with the most groups and containers of the first page.
 ocean_booking::Datum richBooking()
 {
-    const auto &rows = OceanBookingController::to().oceanBookingList.rows();
+    const std::vector<ocean_booking::Datum> rows = records::recordsOf<ocean_booking::Datum>(
+        OceanBookingController::to().oceanBookingList.rows(), QStringLiteral("ocean booking"));
     std::size_t best = 0;
     for (std::size_t i = 0; i < rows.size(); ++i)
         if (rows[i].transloadOrders.size() * 10 + rows[i].bookingEquipment.size()

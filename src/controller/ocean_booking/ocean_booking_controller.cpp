@@ -1,10 +1,12 @@
 #include "controller/ocean_booking/ocean_booking_controller.h"
 
+
 #include "net/failure_report.h"
 #include "net/service_error.h"
 #include "controller/current_yard.h"
 #include "controller/loading_instruction/loading_instruction_controller.h"
 #include "controller/section_events.h"
+#include "model/packed_page.h"
 #include "utils/launch.h"
 #include "utils/settle.h"
 #include "utils/timings.h"
@@ -162,8 +164,8 @@ SelectedRefetch<ocean_booking::Datum>::Rules OceanBookingController::selectedBoo
             OceanBookingFilter filter;
             filter.bookingNumber = open.bookingNumber.value_or(QString());
             auto call = OceanBookingService::getAllOceanBookingsPaginated(std::move(filter), 1, kPageSize);
-            OceanBooking reply = co_await std::move(call);
-            co_return std::move(reply.data);
+            const OceanBooking reply = co_await std::move(call);
+            co_return records::recordsOf<Datum>(reply.data, QStringLiteral("ocean booking"));
         },
         .what = QStringLiteral("the selected booking"),
         // Only the same booking replaces it: the same number, and the same

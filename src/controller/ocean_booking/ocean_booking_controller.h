@@ -6,6 +6,7 @@
 #include "controller/selected_refetch.h"
 #include "model/ocean_booking/inbound_distribution_list.h"
 #include "model/ocean_booking/ocean_booking.h"
+#include "model/ocean_booking/ocean_booking_row.h"
 #include "model/ocean_booking/transload_booking_inbound_equipment.h"
 #include "services/ocean_booking/ocean_booking_service.h"
 

@@ -2,6 +2,7 @@
 
 #include "controller/current_yard.h"
 #include "controller/section_events.h"
+#include "model/packed_page.h"
 #include "net/notices.h"
 #include "net/failure_report.h"
 #include "net/service_error.h"
@@ -40,12 +41,12 @@ const RowIdentity<YardEqDatum> &sameEquipment()
     return identity;
 }
 
-// Page 1 of the yard's equipment for `filter`, its rows.
+// Page 1 of the yard's equipment for `filter`, its records.
 QCoro::Task<std::vector<YardEqDatum>> readEquipmentPage(YardInventoryFilter filter)
 {
     auto call = YardService::getYardEqPaginated(std::move(filter), 1);
-    YardEquipment reply = co_await std::move(call);
-    co_return std::move(reply.data);
+    const YardEquipment reply = co_await std::move(call);
+    co_return records::recordsOf<YardEqDatum>(reply.data, QStringLiteral("yard equipment"));
 }
 
 } // namespace
@@ -303,12 +304,12 @@ QCoro::Task<bool> YardController::selectEquipmentByNumber(QString number)
         co_return false;
     const auto &rows = yardEquipment.rows();
     const auto found = std::find_if(rows.begin(), rows.end(),
-                                    [&number](const YardEqDatum &row) { return row.equipmentNumber == number; });
+                                    [&number](const YardEqRow &row) { return row.equipmentNumber == number; });
     if (found == rows.end()) {
         notices::error(QStringLiteral("Yard equipment not found"));
         co_return false;
     }
-    selectedYardEq = *found;
+    selectedYardEq = found->record();
     co_return true;
 }
 

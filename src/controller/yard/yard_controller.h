@@ -11,6 +11,7 @@
 #include "model/transload/packaging_issue.h"
 #include "model/yard/equipment_dates_form.h"
 #include "model/yard/release_confirm_item.h"
+#include "model/yard/yard_eq_row.h"
 #include "model/yard/yard_equipment.h"
 #include "model/yard/yard_move_in_transit.h"
 

@@ -61,14 +61,5 @@ YARD_RECORD_JSON(Datum, "ocean booking", kDatumFields)
 
 } // namespace ocean_booking
 
-YARD_LIST_REPLY_JSON(OceanBooking)
-
-OceanBooking OceanBooking::empty()
-{
-    OceanBooking list;
-    list.success = true;
-    list.totalCount = JsonNumber::whole(0);
-    return list;
-}
 
 } // namespace yard

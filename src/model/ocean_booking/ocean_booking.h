@@ -212,21 +212,4 @@ struct Datum
 
 } // namespace ocean_booking
 
-// A page of the ocean booking list.
-struct OceanBooking
-{
-    std::optional<bool> success;
-    std::optional<boost::json::value> errors;
-    std::optional<boost::json::value> errorDetail;
-    std::optional<boost::json::value> messages;
-    std::optional<JsonNumber> totalCount;
-    std::vector<ocean_booking::Datum> data;
-
-    static OceanBooking fromJson(const boost::json::value &v);
-    boost::json::object toJson() const;
-    // The list before anything is loaded: success, a total of 0, no rows.
-    static OceanBooking empty();
-    friend bool operator==(const OceanBooking &, const OceanBooking &) = default;
-};
-
 } // namespace yard

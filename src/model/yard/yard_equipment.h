@@ -33,19 +33,4 @@ using Movement = equipment_records::Movement<equipment_records::reading::Yard>;
 // field absent) means that none is selected.
 using YardEqDatum = equipment_records::EquipmentDatum<equipment_records::reading::Yard>;
 
-// A page of the yard inventory. An empty page (as a first-page load starts
-// with) has no rows and every other field absent.
-struct YardEquipment
-{
-    std::optional<bool> success;
-    std::optional<boost::json::value> errors;
-    std::vector<QString> messages;
-    std::optional<JsonNumber> totalCount;
-    std::vector<YardEqDatum> data;
-
-    static YardEquipment fromJson(const boost::json::value &v);
-    boost::json::object toJson() const;
-    friend bool operator==(const YardEquipment &, const YardEquipment &) = default;
-};
-
 } // namespace yard

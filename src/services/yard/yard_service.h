@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/schedule/schedule_equipment.h"
+#include "model/yard/yard_eq_row.h"
 #include "model/yard/yard_equipment.h"
 #include "model/yard/yard_move_in_transit.h"
 #include "net/service_call.h"

@@ -1,6 +1,7 @@
 #include "widgets/chrome/tappable_box.h"
 
-#include <QGraphicsDropShadowEffect>
+#include "widgets/box_shadow.h"
+
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -22,6 +23,7 @@ void TappableBox::setFill(const QColor &fill)
 {
     m_fill = fill;
     m_gradientEnd = QColor();
+    updateShadow();
     update();
 }
 
@@ -29,6 +31,7 @@ void TappableBox::setFillGradient(const QColor &from, const QColor &to)
 {
     m_fill = from;
     m_gradientEnd = to;
+    updateShadow();
     update();
 }
 
@@ -36,22 +39,32 @@ void TappableBox::setOutline(const QColor &color, qreal width)
 {
     m_outline = color;
     m_outlineWidth = width;
+    updateShadow();
     update();
 }
 
 void TappableBox::setRadius(qreal radius)
 {
     m_radius = radius;
+    updateShadow();
     update();
 }
 
 void TappableBox::setShadow(const QColor &color, qreal offsetY, qreal blur)
 {
-    auto *shadow = new QGraphicsDropShadowEffect(this);
-    shadow->setColor(color);
-    shadow->setOffset(0, offsetY);
-    shadow->setBlurRadius(blur);
-    setGraphicsEffect(shadow);
+    // The kept shadow of a rounded box: a drop shadow effect would keep a
+    // picture of the whole box to blur it (as much memory as the box has
+    // pixels, for each box) and blur it again at each paint.
+    m_shadow = new BoxShadowEffect(color, offsetY, blur, this);
+    updateShadow();
+    setGraphicsEffect(m_shadow);
+}
+
+void TappableBox::updateShadow()
+{
+    // A box without a fill casts no shadow of its own.
+    if (m_shadow)
+        m_shadow->setBox(m_radius, m_fill.isValid() ? m_fill : QColor(Qt::transparent), m_outline, m_outlineWidth);
 }
 
 void TappableBox::setOnTap(std::function<void()> onTap)

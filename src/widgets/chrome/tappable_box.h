@@ -2,11 +2,14 @@
 
 #include <QColor>
 #include <QPainterPath>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
 
 namespace yard {
+
+class BoxShadowEffect;
 
 // A rounded box of one fill with an optional soft shadow that answers a tap
 // (press and release inside it) and shows a light press tint. The small
@@ -34,6 +37,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    // The shadow follows the box's radius, fill and outline.
+    void updateShadow();
+
     QColor m_fill;
     QColor m_gradientEnd;
     QColor m_outline;
@@ -45,6 +51,7 @@ private:
     QRectF m_pathBounds;
     qreal m_pathRadius = -1;
     std::function<void()> m_onTap;
+    QPointer<BoxShadowEffect> m_shadow;
 };
 
 } // namespace yard

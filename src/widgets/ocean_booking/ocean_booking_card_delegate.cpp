@@ -209,7 +209,7 @@ OceanBookingCardHeader OceanBookingCardHeader::of(const QRect &card, const Ocean
     return header;
 }
 
-OceanBookingCard OceanBookingCard::of(const ocean_booking::Datum &b)
+OceanBookingCard OceanBookingCard::of(const ocean_booking::Row &b)
 {
     OceanBookingCard c;
     c.bookingNumber = planning::orDash(b.bookingNumber);
@@ -218,11 +218,11 @@ OceanBookingCard OceanBookingCard::of(const ocean_booking::Datum &b)
     c.onHold = b.shouldHold.value_or(false);
     c.customer = planning::orDash(b.customer);
     c.forwarder = planning::orDash(b.forwarder);
-    c.transload = planning::transloadOrderNumbers(b);
+    c.transload = planning::transloadOrderNumbers(b.transloadOrderNumbers);
     c.shippingLine = planning::orDash(b.shippingLineCode);
-    c.vessel = b.vesselVoyage ? planning::orDash(b.vesselVoyage->vesselName) : QStringLiteral("-");
-    c.erd = planning::formatDate(b.vesselVoyage ? b.vesselVoyage->earliestReceivingDate : std::nullopt);
-    c.lrd = planning::formatDate(b.vesselVoyage ? b.vesselVoyage->latestReceivingDate : std::nullopt);
+    c.vessel = planning::orDash(b.vesselName);
+    c.erd = planning::formatDate(b.earliestReceivingDate);
+    c.lrd = planning::formatDate(b.latestReceivingDate);
     c.port = planning::orDash(b.portOfLoading);
     c.allowSplit = b.allowSplit.value_or(false) ? QStringLiteral("YES") : QStringLiteral("NO");
     c.total = planning::wholePart(b.totalQuantityRequested);

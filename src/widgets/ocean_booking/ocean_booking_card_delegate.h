@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/ocean_booking/ocean_booking.h"
+#include "model/ocean_booking/ocean_booking_row.h"
 #include "widgets/lists/card_grid_view.h"
 
 #include <QColor>
@@ -32,7 +32,7 @@ struct OceanBookingCard
     qint64 assigned = 0;
     qint64 outstanding = 0;
 
-    static OceanBookingCard of(const ocean_booking::Datum &booking);
+    static OceanBookingCard of(const ocean_booking::Row &booking);
     bool operator==(const OceanBookingCard &) const = default;
 };
 

@@ -44,7 +44,7 @@ void OceanBookingGrid::_showBookingDetail(int row)
     OceanBookingController &c = OceanBookingController::to();
     if (row < 0 || row >= c.oceanBookingList.rowCount())
         return;
-    const ocean_booking::Datum booking = c.oceanBookingList.rows()[std::size_t(row)];
+    const ocean_booking::Datum booking = c.oceanBookingList.rows()[std::size_t(row)].record();
     // The detail shows the selection and follows it when it is fetched again.
     c.selectedOceanBooking = booking;
     showOceanBookingDetail(booking, m_yardDetails);

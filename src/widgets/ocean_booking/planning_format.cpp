@@ -105,14 +105,14 @@ QColor tracingStatusColor(const QString &status)
     return theme::blueGrey500;
 }
 
-QString transloadOrderNumbers(const ocean_booking::Datum &booking)
+QString transloadOrderNumbers(const std::vector<std::optional<QString>> &orders)
 {
-    if (booking.transloadOrders.empty())
+    if (orders.empty())
         return QStringLiteral("-");
     QStringList numbers;
-    for (const auto &order : booking.transloadOrders)
-        if (!order.transloadOrderNumber.value_or(QString()).isEmpty())
-            numbers << *order.transloadOrderNumber;
+    for (const std::optional<QString> &number : orders)
+        if (!number.value_or(QString()).isEmpty())
+            numbers << *number;
     return numbers.join(QStringLiteral(", "));
 }
 

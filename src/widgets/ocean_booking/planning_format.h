@@ -39,9 +39,9 @@ QColor equipmentStatusColor(const QString &status);
 // cyan; any other blue-grey.
 QColor tracingStatusColor(const QString &status);
 
-// The transload order numbers of a booking, empty ones left out, joined
+// The numbers of a booking's transload orders, empty ones left out, joined
 // with ", "; "-" when the booking has no transload order.
-QString transloadOrderNumbers(const ocean_booking::Datum &booking);
+QString transloadOrderNumbers(const std::vector<std::optional<QString>> &orders);
 
 // How many of `equipment` have this status (compared in upper case).
 int countStatus(const std::vector<ocean_booking::BookingEquipment> &equipment, const QString &status);

@@ -74,11 +74,7 @@ void OverlayCard::setRadius(qreal radius)
 
 void OverlayCard::setShadow(const QColor &color, qreal offsetY, qreal blur)
 {
-    BoxShadow style;
-    style.colour = color;
-    style.offset = QPointF(0, offsetY);
-    style.blur = blur;
-    m_shadow = new BoxShadowEffect(style, this);
+    m_shadow = new BoxShadowEffect(color, offsetY, blur, this);
     updateShadow();
     setGraphicsEffect(m_shadow);
 }
@@ -90,12 +86,7 @@ void OverlayCard::updateShadow()
     // The card is a rounded box, so its shadow is the kept shadow of one,
     // drawn under it without rendering the card off screen or blurring
     // anything.
-    BoxShadow shadow = m_shadow->shadow();
-    shadow.radius = m_radius;
-    shadow.face = m_fill;
-    shadow.border = m_border;
-    shadow.borderWidth = m_borderWidth;
-    m_shadow->setShadow(shadow);
+    m_shadow->setBox(m_radius, m_fill, m_border, m_borderWidth);
 }
 
 void OverlayCard::paintEvent(QPaintEvent *)

@@ -40,14 +40,6 @@ QString gridNonBlank(const std::optional<QString> &value, const QString &none)
     return value && !value->trimmed().isEmpty() ? *value : none;
 }
 
-QString gridNonBlank(const std::optional<boost::json::value> &value, const QString &none)
-{
-    if (!value || !value->is_string())
-        return none;
-    const QString text = json::fromStd(std::string_view(value->get_string()));
-    return text.trimmed().isEmpty() ? none : text;
-}
-
 QString gridDate(const std::optional<QDateTime> &date)
 {
     return date ? dateFormatAMPM().format(*date) : QStringLiteral("N/A");
@@ -89,21 +81,21 @@ TaskCardLine gridLine(const QString &icon1, const QString &text1, const QString 
     return {{icon1, text1}, {icon2, text2}};
 }
 
-bool gridOpensDetails(const YardEqDatum &record)
+bool gridOpensDetails(const YardEqRow &row)
 {
-    const QString type = record.equipmentType.value_or(QString());
+    const QString type = row.equipmentType.value_or(QString());
     return type != QLatin1String("TRUCK") && type != QLatin1String("CHASSIS");
 }
 
 } // namespace
 
-TaskCardContent yardCard(const YardEqDatum &record)
+TaskCardContent yardCard(const YardEqRow &record)
 {
     TaskCardContent card;
     const QString type = record.equipmentType.value_or(QString());
     card.icon = gridTypeIcon(type);
     card.title = record.equipmentNumber.value_or(QString());
-    card.pending = !record.pendingInspections.empty();
+    card.pending = record.pendingInspection;
     const QString assignment = gridText(record.currentAssignmentType, QStringLiteral("--"));
     const QColor colour = gridAssignmentColour(assignment);
     QColor tint = colour;
@@ -123,12 +115,9 @@ TaskCardContent yardCard(const YardEqDatum &record)
     const TaskCardLine weights = gridLine(QStringLiteral("fitness_center"), max, QStringLiteral("scale"), tare);
     card.lines.append(first);
     if (type == QLatin1String("TRUCK")) {
-        const yard_equipment::Movement *current = record.currentMovement();
-        const QString company = current ? gridNonBlank(current->transportationCompanyName, QStringLiteral("--"))
-                                        : QStringLiteral("--");
-        const QString driver = current ? gridNonBlank(current->driverName, QStringLiteral("--")) : QStringLiteral("--");
-        const QString movementType = current ? gridNonBlank(current->movementType, QStringLiteral("--"))
-                                             : QStringLiteral("--");
+        const QString company = gridNonBlank(record.currentCompany, QStringLiteral("--"));
+        const QString driver = gridNonBlank(record.currentDriver, QStringLiteral("--"));
+        const QString movementType = gridNonBlank(record.currentMovementType, QStringLiteral("--"));
         card.lines.append(gridLine(QStringLiteral("business"), company, QStringLiteral("person"), driver));
         card.lines.append(
             gridLine(QStringLiteral("swap_horiz"), movementType, QStringLiteral("event"), gridDate(record.lastDateIn)));
@@ -185,7 +174,7 @@ void YardGrid::_tapped(int cardRow, const QString &part)
     const int row = recordRow(cardRow);
     if (row < 0 || row >= c.yardEquipment.rowCount())
         return;
-    const YardEqDatum record = c.yardEquipment.rows()[std::size_t(row)];
+    const YardEqRow &record = c.yardEquipment.rows()[std::size_t(row)];
     if (part == QLatin1String(kBookingPart)) {
         const QString booking = record.lastBookingNumber.value_or(QString());
         c.bookingRefController = booking;
@@ -196,7 +185,7 @@ void YardGrid::_tapped(int cardRow, const QString &part)
         showWarningSnackBar(QStringLiteral("This equipment type is not interactive"));
         return;
     }
-    c.selectedYardEq = record;
+    c.selectedYardEq = record.record();
     if (m_yardDetails)
         SidebarController::to().pushScreen(m_yardDetails);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controller/sidebar/sidebar_controller.h"
-#include "model/yard/yard_equipment.h"
+#include "model/yard/yard_eq_row.h"
 #include "widgets/lists/task_card_delegate.h"
 
 #include <QWidget>
@@ -16,7 +16,7 @@ class PagedCardModel;
 // What a yard card shows of a record: the number, its assignment chip and
 // booking chip (a tap searches the booking), the pending-inspection mark and
 // four rows chosen by the equipment type.
-TaskCardContent yardCard(const YardEqDatum &record);
+TaskCardContent yardCard(const YardEqRow &record);
 
 // The Yard section's grid: the controller's inventory as cards (three a
 // line from 600 wide, two from 400, else one), 21 placeholders while a

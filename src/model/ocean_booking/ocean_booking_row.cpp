@@ -1,0 +1,96 @@
+#include "model/ocean_booking/ocean_booking_row.h"
+
+#include "model/packed_page.h"
+
+#include <tuple>
+
+namespace yard {
+
+namespace ocean_booking {
+
+Row Row::read(const Datum &booking, const boost::json::value &v)
+{
+    Row row;
+    row.id = booking.id;
+    row.bookingNumber = booking.bookingNumber;
+    row.status = booking.status;
+    row.shouldHold = booking.shouldHold;
+    row.customer = booking.customer;
+    row.forwarder = booking.forwarder;
+    row.transloadOrderNumbers.reserve(booking.transloadOrders.size());
+    for (const TransloadOrder &order : booking.transloadOrders)
+        row.transloadOrderNumbers.push_back(order.transloadOrderNumber);
+    row.shippingLineCode = booking.shippingLineCode;
+    if (booking.vesselVoyage) {
+        row.vesselName = booking.vesselVoyage->vesselName;
+        row.earliestReceivingDate = booking.vesselVoyage->earliestReceivingDate;
+        row.latestReceivingDate = booking.vesselVoyage->latestReceivingDate;
+    }
+    row.portOfLoading = booking.portOfLoading;
+    row.allowSplit = booking.allowSplit;
+    row.totalQuantityRequested = booking.totalQuantityRequested;
+    row.totalQuantityAssigned = booking.totalQuantityAssigned;
+    if (!PagePacking::active())
+        row.packed = PackedItem(v);
+    return row;
+}
+
+Row Row::fromJson(const boost::json::value &v)
+{
+    return read(Datum::fromJson(v), v);
+}
+
+Row Row::of(const Datum &booking)
+{
+    return read(booking, booking.toJson());
+}
+
+Datum Row::record() const
+{
+    if (packed.isEmpty())
+        return {};
+    return Datum::fromJson(packed.unpack(QStringLiteral("ocean booking")));
+}
+
+boost::json::object Row::toJson() const
+{
+    return record().toJson();
+}
+
+namespace {
+
+auto shown(const Row &r)
+{
+    return std::tie(r.id, r.bookingNumber, r.status, r.shouldHold, r.customer, r.forwarder, r.transloadOrderNumbers,
+                    r.shippingLineCode, r.vesselName, r.earliestReceivingDate, r.latestReceivingDate, r.portOfLoading,
+                    r.allowSplit, r.totalQuantityRequested, r.totalQuantityAssigned);
+}
+
+} // namespace
+
+bool operator==(const Row &a, const Row &b)
+{
+    return shown(a) == shown(b) && a.record() == b.record();
+}
+
+} // namespace ocean_booking
+
+OceanBooking OceanBooking::fromJson(const boost::json::value &v)
+{
+    return records::packedPageFromJson<OceanBooking>(v);
+}
+
+boost::json::object OceanBooking::toJson() const
+{
+    return records::replyToJson(*this);
+}
+
+OceanBooking OceanBooking::empty()
+{
+    OceanBooking list;
+    list.success = true;
+    list.totalCount = JsonNumber::whole(0);
+    return list;
+}
+
+} // namespace yard

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "model/record_fields.h"
+#include "utils/packed_json.h"
+
+#include <memory>
+#include <vector>
+
+namespace yard::records {
+
+// A list reply whose rows keep their records packed (a `packed` PackedItem
+// beside what the row shows): read as every list reply is, each row reading
+// its record strictly, then the page's records packed together, so that a
+// page of rows keeps its records in one piece of about a fifth of their
+// text.
+template <typename Page>
+Page packedPageFromJson(const boost::json::value &v)
+{
+    Page page;
+    {
+        const PagePacking byPage; // the rows leave their records to the page
+        page = replyFromJson<Page>(v);
+    }
+    if (page.data.empty())
+        return page;
+    const auto packed = std::make_shared<const PackedJson>(*v.get_object().if_contains("data"));
+    for (std::size_t i = 0; i < page.data.size(); ++i)
+        page.data[i].packed = PackedItem(packed, int(i));
+    return page;
+}
+
+// The records of `rows` (Row::record() for each), each page unpacked once;
+// `what` names a record in a parse failure.
+template <typename Datum, typename Row>
+std::vector<Datum> recordsOf(const std::vector<Row> &rows, const QString &what)
+{
+    std::vector<Datum> records;
+    records.reserve(rows.size());
+    const PackedJson *page = nullptr;
+    boost::json::value items;
+    for (const Row &row : rows) {
+        if (row.packed.page() != page) {
+            page = row.packed.page();
+            items = page ? page->unpack(what) : boost::json::value();
+        }
+        const boost::json::array *list = items.if_array();
+        const std::size_t at = std::size_t(row.packed.index());
+        records.push_back(list && at < list->size() ? Datum::fromJson((*list)[at]) : Datum{});
+    }
+    return records;
+}
+
+} // namespace yard::records

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <boost/json/fwd.hpp>
+
+#include <memory>
+
+namespace yard {
+
+// A JSON value kept compressed, for a list that keeps thousands of records
+// and shows only a few fields of each: the value as written (keys in their
+// order, numbers of their kind) takes about a third of its text, where the
+// record read into fields takes about twice its text. unpack() gives the
+// value back as it was packed.
+class PackedJson
+{
+public:
+    PackedJson() = default;
+    explicit PackedJson(const boost::json::value &value);
+
+    bool isEmpty() const { return m_bytes.isEmpty(); }
+    // The value as it was packed; `what` names it in a parse failure.
+    boost::json::value unpack(const QString &what) const;
+
+    friend bool operator==(const PackedJson &, const PackedJson &) = default;
+
+private:
+    QByteArray m_bytes;
+};
+
+// One record of a list's page, kept packed with the rest of its page: the
+// records of a page compress together to far less than one by one, since
+// their keys and many of their values repeat from row to row. Rows copied
+// share their page. A record packed alone is a page of one.
+class PackedItem
+{
+public:
+    PackedItem() = default;
+    // `item` alone.
+    explicit PackedItem(const boost::json::value &item);
+    // Item `index` of `page`, the page's array packed.
+    PackedItem(std::shared_ptr<const PackedJson> page, int index);
+
+    bool isEmpty() const { return !m_page; }
+    // The record as it was packed (the whole page is unpacked for it);
+    // `what` names it in a parse failure.
+    boost::json::value unpack(const QString &what) const;
+    // The page it is packed in, and its place there.
+    const PackedJson *page() const { return m_page.get(); }
+    int index() const { return m_index; }
+
+private:
+    std::shared_ptr<const PackedJson> m_page;
+    int m_index = 0;
+};
+
+// While one lives on a thread, the rows read there leave their records to
+// be packed by page (packPage()) instead of each packing its own.
+class PagePacking
+{
+public:
+    PagePacking();
+    ~PagePacking();
+    PagePacking(const PagePacking &) = delete;
+    PagePacking &operator=(const PagePacking &) = delete;
+
+    static bool active();
+
+private:
+    bool m_outer = false;
+};
+
+} // namespace yard
