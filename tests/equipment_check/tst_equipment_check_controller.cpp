@@ -2,6 +2,7 @@
 // search, and the inspection and single-picture saves against the fake back
 // end.
 
+#include "controller/load_stage.h"
 #include "widgets/buttons/closing_save.h"
 #include "app_fixture.h"
 #include "camera_support.h"
@@ -198,7 +199,7 @@ void TestEquipmentCheckController::fullNamesAndPayloads()
     QFETCH(QStringList, fullNames);
     QFETCH(QByteArray, payload);
     InspectionController &c = InspectionController::to();
-    c.crewList.set(QList<CrewModel>{crew(11, QStringLiteral("u-11"), QStringLiteral("  Ann Lee "), QStringLiteral("AL")),
+    LoadStage::set(c.crewList, QList<CrewModel>{crew(11, QStringLiteral("u-11"), QStringLiteral("  Ann Lee "), QStringLiteral("AL")),
                                       crew(12, QStringLiteral("u-12"), QStringLiteral("Marcus Oyelaran"), std::nullopt),
                                       crew(13, QStringLiteral("u-13"), std::nullopt, QStringLiteral("Big Jim")),
                                       crew(21, QStringLiteral("u-21"), QStringLiteral("Dup"), std::nullopt),
@@ -380,7 +381,7 @@ void TestEquipmentCheckController::loadedInboundInspectionBody()
 {
     InspectionController &c = InspectionController::to();
     m_app->backend().on("POST", kControllerInspectionPath, savedReply());
-    c.crewList.set(QList<CrewModel>{crew(11, QStringLiteral("u-11"), QStringLiteral("Ann Lee"), QStringLiteral("AL")),
+    LoadStage::set(c.crewList, QList<CrewModel>{crew(11, QStringLiteral("u-11"), QStringLiteral("Ann Lee"), QStringLiteral("AL")),
                                       crew(12, QStringLiteral("u-12"), QStringLiteral("Marcus Oyelaran"), std::nullopt)});
     c.selectedEmployees = QStringList{"Ann Lee - AL", "Marcus Oyelaran"};
     c.commentField.setText(QStringLiteral("Door seal intact"));
@@ -570,7 +571,7 @@ void TestEquipmentCheckController::singlePhotoBody()
 {
     InspectionController &c = InspectionController::to();
     m_app->backend().on("POST", kControllerInspectionPath, savedReply());
-    c.crewList.set(QList<CrewModel>{crew(11, QStringLiteral("u-11"), QStringLiteral("Ann Lee"), QStringLiteral("AL"))});
+    LoadStage::set(c.crewList, QList<CrewModel>{crew(11, QStringLiteral("u-11"), QStringLiteral("Ann Lee"), QStringLiteral("AL"))});
     c.selectedEmployees = QStringList{"Ann Lee - AL"};
     c.commentField.setText(QStringLiteral("not sent"));
     c.pictureFiles = QStringList{writePicture(*m_dir, QStringLiteral("door.png"), QSize(800, 600))};

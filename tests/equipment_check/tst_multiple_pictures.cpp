@@ -3,6 +3,7 @@
 // and the transload-order upload, against the fake back end. Also the slot
 // models these saves take.
 
+#include "controller/load_stage.h"
 #include "widgets/buttons/closing_save.h"
 #include "app_fixture.h"
 #include "equipment_check_support.h"
@@ -186,7 +187,7 @@ void TestMultiplePictures::chooseCrew()
     marcus.profileId = JsonNumber::whole(12);
     marcus.userId = QStringLiteral("u-12");
     marcus.fullName = QStringLiteral("Marcus Oyelaran");
-    c.crewList.set(QList<CrewModel>{ann, marcus});
+    LoadStage::set(c.crewList, QList<CrewModel>{ann, marcus});
     c.selectedEmployees = QStringList{QStringLiteral("Ann Lee - AL"), QStringLiteral("Marcus Oyelaran")};
 }
 

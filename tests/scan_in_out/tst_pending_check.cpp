@@ -6,6 +6,7 @@
 
 #include "app_fixture.h"
 #include "camera_support.h"
+#include "controller/load_stage.h"
 #include "picture_support.h"
 #include "task_runner.h"
 
@@ -99,7 +100,7 @@ private Q_SLOTS:
         dana.profileId = JsonNumber::whole(41);
         dana.userId = QStringLiteral("u-41");
         dana.fullName = QStringLiteral("Dana Reyes");
-        InspectionController::to().crewList.set(QList<CrewModel>{dana});
+        LoadStage::set(InspectionController::to().crewList, QList<CrewModel>{dana});
         m_app->backend().on("*", kOutboundPath, CannedReply::json(200, R"({"success":true,"data":[]})"));
         auto &instructions = LoadingInstructionController::to();
         instructions.editSelectedLoadingInstruction([](LoadingInstructionDatum &d) {

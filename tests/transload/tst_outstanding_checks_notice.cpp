@@ -5,6 +5,7 @@
 // on stay as they were.
 
 #include "app_fixture.h"
+#include "controller/load_stage.h"
 #include "picture_support.h"
 #include "task_runner.h"
 #include "transload_fixture.h"
@@ -104,7 +105,7 @@ void TestOutstandingChecksNotice::init()
     dana.profileId = JsonNumber::whole(41);
     dana.userId = QStringLiteral("u-41");
     dana.fullName = QStringLiteral("Dana Reyes");
-    InspectionController::to().crewList.set(QList<CrewModel>{dana});
+    LoadStage::set(InspectionController::to().crewList, QList<CrewModel>{dana});
     InspectionController::to().selectedEmployees = QStringList{QStringLiteral("Dana Reyes")};
 }
 

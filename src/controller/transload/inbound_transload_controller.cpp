@@ -114,6 +114,15 @@ QCoro::Task<void> InboundTransloadController::getAllInboundByLoadingInst()
     }
 }
 
+void InboundTransloadController::chooseInboundSource(bool incompletePallets)
+{
+    inboundEquipment.set(AllInbound{});
+    if (incompletePallets)
+        launch(getAllIncompletePallet(), QStringLiteral("incomplete pallets"));
+    else
+        launch(getAllInboundByLoadingInst(), QStringLiteral("further inbound equipment"));
+}
+
 QCoro::Task<void> InboundTransloadController::getAllIncompletePallet()
 {
     QPointer<InboundTransloadController> self(this);
@@ -343,10 +352,8 @@ void InboundTransloadController::chooseOutboundEquipment(OutboundEquipementDatum
 void InboundTransloadController::startNewWork()
 {
     // Loads still running belong to the previous instruction or booking.
-    for (LoadState *load : std::initializer_list<LoadState *>{&inboundEquipment, &outboundEquipment,
-                                                               &transloadTransactions, &packagingPictureLoads,
-                                                               &palletPictureLoads})
-        load->drop();
+    const auto drop = [](auto &...loads) { (loads.drop(), ...); };
+    drop(inboundEquipment, outboundEquipment, transloadTransactions, packagingPictureLoads, palletPictureLoads);
     outboundEquipmentSearch.stop();
     transactionSearch.stop();
 
@@ -366,12 +373,9 @@ void InboundTransloadController::startNewWork()
 void InboundTransloadController::resetForSignOut()
 {
     // Replies of loads started for the previous operator are dropped.
-    for (LoadState *load : std::initializer_list<LoadState *>{&inboundEquipment, &transloadBookings,
-                                                               &outboundEquipment, &transloadTransactions,
-                                                               &availableEquipment, &transloadOrders,
-                                                               &fromEquipmentSummary, &packagingPictureLoads,
-                                                               &palletPictureLoads, &cargoAmountLoads})
-        load->drop();
+    const auto drop = [](auto &...loads) { (loads.drop(), ...); };
+    drop(inboundEquipment, transloadBookings, outboundEquipment, transloadTransactions, availableEquipment,
+         transloadOrders, fromEquipmentSummary, packagingPictureLoads, palletPictureLoads, cargoAmountLoads);
     stopSearches();
 
     palletPicturePath = QString();

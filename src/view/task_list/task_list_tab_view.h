@@ -27,7 +27,7 @@ class InboundTabSearch : public QObject
 {
     Q_OBJECT
 public:
-    using List = PagedList<InboundTaskModel> TaskListController::*;
+    using List = PagedList<InboundTaskModel, TaskListController> TaskListController::*;
 
     InboundTabSearch(List list, QString objectName, std::function<void()> onSearch, QObject *parent = nullptr);
     // The box, built anew at each change to the tab.
@@ -49,7 +49,7 @@ class StorageTabSearch : public QObject
 public:
     struct Fields
     {
-        PagedList<StorageModel> TaskListController::*list = nullptr;
+        PagedList<StorageModel, TaskListController> TaskListController::*list = nullptr;
         QProperty<QString> TaskListController::*filter = nullptr;
         QProperty<QStringList> TaskListController::*filterOptions = nullptr;
         QString prefix;
