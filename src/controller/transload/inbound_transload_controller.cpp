@@ -209,8 +209,9 @@ QCoro::Task<void> InboundTransloadController::getOutBoundEquipment(bool shouldAd
     outboundEquipment.set(OutboundEquipementModel{});
     m_containersWithWarehouse = shouldAddWarehouse;
 
-    const LoadingInstructionDatum instruction = LoadingInstructionController::to().selectedLoadingInstruction.value();
-    const std::optional<QString> bookingId = LoadingInstructionController::to().selectedBooking.value().id;
+    const LoadingInstructionController &chosen = LoadingInstructionController::to();
+    const LoadingInstructionDatum instruction = chosen.selectedLoadingInstruction.value();
+    const std::optional<QString> bookingId = chosen.selectedBooking.value().id;
     if (isMissing(instruction.transloadOrderId) || isMissing(bookingId) || isMissing(instruction.loadingInstructionId)) {
         // Nothing to ask for without an order, a booking and an instruction.
         co_return;
@@ -244,12 +245,13 @@ QCoro::Task<void> InboundTransloadController::getAllTransloadTransaction()
     auto load = transloadTransactions.begin();
     transloadTransactions.set(TransloadTransaction{});
 
-    const LoadingInstructionDatum instruction = LoadingInstructionController::to().selectedLoadingInstruction.value();
+    const LoadingInstructionController &chosen = LoadingInstructionController::to();
+    const LoadingInstructionDatum instruction = chosen.selectedLoadingInstruction.value();
     if (isMissing(instruction.transloadOrderId))
         co_return;
 
     auto call = settle(TransloadService::getAllTransaction(
-        {*instruction.transloadOrderId, LoadingInstructionController::to().selectedBooking.value().id,
+        {*instruction.transloadOrderId, chosen.selectedBooking.value().id,
          transactionSearchField.value()}));
     Settled<TransloadTransaction> reply = co_await std::move(call);
     if (!self || !load.current())
@@ -292,25 +294,26 @@ void InboundTransloadController::onInit()
 {
     // The pending inspections of an outbound container change its actions
     // required: the containers are read again a moment later.
-    SectionEvents::to().react(&SectionEvents::outboundChecksSent, this,
-                              [this](const QString &) { return reloadAfterOutboundChecks(); });
+    SectionEvents &events = SectionEvents::to();
+    events.react(&SectionEvents::outboundChecksSent, this,
+                 [this](const QString &) { return reloadAfterOutboundChecks(); });
     // A scan that ended, booked or dropped, leaves no bookings or containers
     // loaded for it.
     const auto forgetScanWork = [this] {
         transloadBookings.set({});
         outboundEquipment.set({});
     };
-    connect(&SectionEvents::to(), &SectionEvents::scanOutDone, this, forgetScanWork);
-    connect(&SectionEvents::to(), &SectionEvents::scanDropped, this, forgetScanWork);
+    connect(&events, &SectionEvents::scanOutDone, this, forgetScanWork);
+    connect(&events, &SectionEvents::scanDropped, this, forgetScanWork);
     // The scan's pallets choose the order whose bookings and containers the
     // workspace offers.
-    connect(&SectionEvents::to(), &SectionEvents::scannedOrderCleared, this,
+    connect(&events, &SectionEvents::scannedOrderCleared, this,
             [this] { selectedOutboundEquipment = noOutboundEquipment(); });
-    SectionEvents::to().react(&SectionEvents::scanOutOrderNamed, this,
-                              [this](const QString &order) { return getTransloadBooking(order); });
+    events.react(&SectionEvents::scanOutOrderNamed, this,
+                 [this](const QString &order) { return getTransloadBooking(order); });
     // The containers for the scan's instruction, the warehouse among them
     // for pallets into storage.
-    connect(&SectionEvents::to(), &SectionEvents::scanInstructionSelected, this, [this](bool intoStorage) {
+    connect(&events, &SectionEvents::scanInstructionSelected, this, [this](bool intoStorage) {
         launch(getOutBoundEquipment(intoStorage),
                intoStorage ? QStringLiteral("scan: storage outbound") : QStringLiteral("scan: outbound"));
     });
