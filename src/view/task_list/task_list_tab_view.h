@@ -34,6 +34,7 @@ public:
     QWidget *build();
 
 private:
+    TaskListController &m_tasks;
     List m_list;
     QString m_objectName;
     std::function<void()> m_onSearch;
@@ -63,6 +64,7 @@ public:
 private:
     void fillFilter();
 
+    TaskListController &m_tasks;
     Fields m_fields;
     QPointer<QLineEdit> m_edit;
     QPointer<QComboBox> m_combo;
