@@ -200,11 +200,11 @@ void TestEquipmentCheckController::fullNamesAndPayloads()
     QFETCH(QByteArray, payload);
     InspectionController &c = InspectionController::to();
     LoadStage::set(c.crewList, QList<CrewModel>{crew(11, QStringLiteral("u-11"), QStringLiteral("  Ann Lee "), QStringLiteral("AL")),
-                                      crew(12, QStringLiteral("u-12"), QStringLiteral("Marcus Oyelaran"), std::nullopt),
-                                      crew(13, QStringLiteral("u-13"), std::nullopt, QStringLiteral("Big Jim")),
-                                      crew(21, QStringLiteral("u-21"), QStringLiteral("Dup"), std::nullopt),
-                                      crew(22, QStringLiteral("u-22"), QStringLiteral("Dup"), std::nullopt),
-                                      crew(std::nullopt, std::nullopt, QStringLiteral("No Ids"), std::nullopt)});
+                                                  crew(12, QStringLiteral("u-12"), QStringLiteral("Marcus Oyelaran"), std::nullopt),
+                                                  crew(13, QStringLiteral("u-13"), std::nullopt, QStringLiteral("Big Jim")),
+                                                  crew(21, QStringLiteral("u-21"), QStringLiteral("Dup"), std::nullopt),
+                                                  crew(22, QStringLiteral("u-22"), QStringLiteral("Dup"), std::nullopt),
+                                                  crew(std::nullopt, std::nullopt, QStringLiteral("No Ids"), std::nullopt)});
     c.selectedEmployees = selected;
     QCOMPARE(c.selectedEmployeeFullNames(), fullNames);
     QCOMPARE(QByteArray::fromStdString(boost::json::serialize(c.employeeListPayload(selected))), payload);
@@ -382,7 +382,7 @@ void TestEquipmentCheckController::loadedInboundInspectionBody()
     InspectionController &c = InspectionController::to();
     m_app->backend().on("POST", kControllerInspectionPath, savedReply());
     LoadStage::set(c.crewList, QList<CrewModel>{crew(11, QStringLiteral("u-11"), QStringLiteral("Ann Lee"), QStringLiteral("AL")),
-                                      crew(12, QStringLiteral("u-12"), QStringLiteral("Marcus Oyelaran"), std::nullopt)});
+                                                  crew(12, QStringLiteral("u-12"), QStringLiteral("Marcus Oyelaran"), std::nullopt)});
     c.selectedEmployees = QStringList{"Ann Lee - AL", "Marcus Oyelaran"};
     c.commentField.setText(QStringLiteral("Door seal intact"));
     c.sealNumbersField.setText(QStringLiteral(" AB12345 ,  , CD67890,"));
