@@ -381,8 +381,11 @@ void TestEquipmentCheckController::loadedInboundInspectionBody()
 {
     InspectionController &c = InspectionController::to();
     m_app->backend().on("POST", kControllerInspectionPath, savedReply());
-    LoadStage::set(c.crewList, QList<CrewModel>{crew(11, QStringLiteral("u-11"), QStringLiteral("Ann Lee"), QStringLiteral("AL")),
-                                                  crew(12, QStringLiteral("u-12"), QStringLiteral("Marcus Oyelaran"), std::nullopt)});
+    m_app->backend().on("POST", kControllerCrewPath,
+                        crewReply({crewMember(11, QStringLiteral("u-11"), QStringLiteral("Ann Lee"), QStringLiteral("AL")),
+                                   crewMember(12, QStringLiteral("u-12"), QStringLiteral("Marcus Oyelaran"), QString())}));
+    runTask(c.getCrews());
+    QCOMPARE(c.crewList.value().size(), 2);
     c.selectedEmployees = QStringList{"Ann Lee - AL", "Marcus Oyelaran"};
     c.commentField.setText(QStringLiteral("Door seal intact"));
     c.sealNumbersField.setText(QStringLiteral(" AB12345 ,  , CD67890,"));
@@ -571,7 +574,10 @@ void TestEquipmentCheckController::singlePhotoBody()
 {
     InspectionController &c = InspectionController::to();
     m_app->backend().on("POST", kControllerInspectionPath, savedReply());
-    LoadStage::set(c.crewList, QList<CrewModel>{crew(11, QStringLiteral("u-11"), QStringLiteral("Ann Lee"), QStringLiteral("AL"))});
+    m_app->backend().on("POST", kControllerCrewPath,
+                        crewReply({crewMember(11, QStringLiteral("u-11"), QStringLiteral("Ann Lee"), QStringLiteral("AL"))}));
+    runTask(c.getCrews());
+    QCOMPARE(c.crewList.value().size(), 1);
     c.selectedEmployees = QStringList{"Ann Lee - AL"};
     c.commentField.setText(QStringLiteral("not sent"));
     c.pictureFiles = QStringList{writePicture(*m_dir, QStringLiteral("door.png"), QSize(800, 600))};
