@@ -5,6 +5,7 @@
 #include "app_fixture.h"
 #include "camera_support.h"
 #include "controller/load_stage.h"
+#include "equipment_check_support.h"
 #include "task_runner.h"
 
 #include "controller/equipment_check/check_controller.h"
@@ -165,11 +166,10 @@ struct Transfers
             Registry::instance().put(std::make_unique<TaskListController>(), true);
         settle();
 
-        CrewModel dana;
-        dana.profileId = JsonNumber::whole(41);
-        dana.userId = QStringLiteral("u-41");
-        dana.fullName = QStringLiteral("Dana Reyes");
-        LoadStage::set(InspectionController::to().crewList, QList<CrewModel>{dana});
+        backend.on("POST", QStringLiteral("/TimeSheet/GetCurrentCrewList"),
+                   crewReply({crewMember(41, QStringLiteral("u-41"), QStringLiteral("Dana Reyes"), QString())}));
+        runTask(InspectionController::to().getCrews());
+        QCOMPARE(InspectionController::to().crewList.value().size(), 1);
         // The screen is the top of the shell's stack while it is open.
         SidebarController::to().pushScreen([] { return new QWidget; });
         backend.clearRequests();
