@@ -4,6 +4,7 @@
 
 #include "app_fixture.h"
 #include "controller/load_stage.h"
+#include "equipment_check_support.h"
 #include "picture_support.h"
 #include "task_runner.h"
 
@@ -171,11 +172,10 @@ private Q_SLOTS:
         m_app = std::make_unique<AppFixture>();
         m_snacks = std::make_unique<SnackbarLog>();
         ScanInOutController::to().resetForSignOut();
-        CrewModel dana;
-        dana.profileId = JsonNumber::whole(41);
-        dana.userId = QStringLiteral("u-41");
-        dana.fullName = QStringLiteral("Dana Reyes");
-        LoadStage::set(InspectionController::to().crewList, QList<CrewModel>{dana});
+        m_app->backend().on("POST", QStringLiteral("/TimeSheet/GetCurrentCrewList"),
+                            crewReply({crewMember(41, QStringLiteral("u-41"), QStringLiteral("Dana Reyes"), QString())}));
+        runTask(InspectionController::to().getCrews());
+        QCOMPARE(InspectionController::to().crewList.value().size(), 1);
         const QByteArray empty = R"({"success":true,"totalCount":0,"data":[]})";
         m_app->backend().on("*", QStringLiteral("/TransloadOrder/GetAllTransloadBooking"), CannedReply::json(200, empty));
         m_app->backend().on("*", QStringLiteral("/TransloadOrder/GetAllOutboundEquipmentTablet"), CannedReply::json(200, empty));
