@@ -518,9 +518,11 @@ void TestOceanBookingController::inboundEquipmentFailures()
     QFETCH(int, requests);
     QFETCH(QString, popup);
     backend().on("GET", kInboundPath, reply);
+    // The list holds an earlier booking's equipment.
+    backend().queue("GET", kInboundPath, CannedReply::json(200, R"({"data":[{"equipmentNumber":"OLD"}]})"));
+    runTask(ocean().getInboundEquipmentByBookingNumber(QStringLiteral("ob-0"), QStringLiteral("to-1")));
+    QCOMPARE(ocean().inboundEquipment.value().data.size(), std::size_t(1));
     backend().clearRequests();
-    LoadStage::set(ocean().inboundEquipment, 
-        TransloadBookingInboundEquipment::fromJson(json::parse(R"({"data":[{"equipmentNumber":"OLD"}]})")));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Error loading inbound equipment: .+")));
     runTask(ocean().getInboundEquipmentByBookingNumber(bookingId, QStringLiteral("to-1")));
     QCOMPARE(backend().count(kInboundPath), requests);
@@ -553,7 +555,9 @@ void TestOceanBookingController::signOutForgetsEverything()
     c.selectedSize = QStringLiteral("40HC");
     c.selectedReleaseType = QStringLiteral("REPO");
     c.selectedOceanBooking = c.oceanBookingList.model().data.front();
-    LoadStage::set(c.inboundEquipment, TransloadBookingInboundEquipment::fromJson(json::parse(R"({"data":[{}]})")));
+    backend().on("GET", kInboundPath, CannedReply::json(200, R"({"data":[{}]})"));
+    runTask(c.getInboundEquipmentByBookingNumber(QStringLiteral("ob-1"), QStringLiteral("to-1")));
+    QCOMPARE(c.inboundEquipment.value().data.size(), std::size_t(1));
 
     Registry::instance().resetAllForSignOut();
     QVERIFY(c.oceanBookingList.model().data.empty());

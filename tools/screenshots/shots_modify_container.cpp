@@ -136,7 +136,7 @@ TransloadScreen *openTransactions(bool empty = false)
     closeOverlays();
     auto &transload = InboundTransloadController::to();
     LoadStage::drop(transload.transloadTransactions);
-    LoadStage::set(transload.transloadTransactions, 
+    LoadStage::set(transload.transloadTransactions,
         TransloadTransaction::fromJson(json::parse(empty ? R"({"success":true,"data":[]})" : kTransactions)));
     transload.isTransactionsEmpty = empty;
     if (auto *failure = screen->findChild<QLabel *>(QStringLiteral("transactionsFailure")))

@@ -60,7 +60,7 @@ ScanInOut *openScanScreen(bool scanIn, int pallets)
     InspectionController::to().selectedEmployees = QStringList{QStringLiteral("Dana Reyes")};
     if (!scanIn) {
         scan.isScanIn = false;
-        LoadStage::set(InboundTransloadController::to().transloadBookings, 
+        LoadStage::set(InboundTransloadController::to().transloadBookings,
             transload_booking::TransloadBooking::fromJson(json::parse(QByteArray(kBookings))));
     }
     settle(200);
