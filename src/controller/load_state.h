@@ -10,6 +10,8 @@
 
 namespace yard {
 
+struct LoadStage;
+
 // What every load of a controller shares: the busy flag, the text of the
 // last failure, and the generation that tells the current load from the
 // ones it superseded.
@@ -23,8 +25,6 @@ namespace yard {
 // in every outcome (value, failure, exception, early return), while it is
 // still current; a superseded ticket leaves the flag to the newer load. The
 // ticket holds the state by QPointer, so it may outlive it.
-struct LoadStage;
-
 class LoadState : public QObject
 {
     Q_OBJECT
