@@ -73,7 +73,6 @@ UI_EXCEPTIONS = {
     ('view/', 'config/local_storage.h'): "the signed-in user's stored state a screen shows",
     ('view/', 'config/session.h'): "the signed-in user's session a screen shows",
     ('view/', 'config/ui_services.h'): "the UI's own answers to the core's hooks (printing)",
-    ('widgets/print/', 'config/ui_services.h'): "the UI's own answers to the core's hooks (printing)",
 }
 
 # The controllers of other sections a controller may include, each with what

@@ -13,7 +13,7 @@
 #include "widgets/camera/camera_preview_dialog.h"
 #include "widgets/camera/system_picture_picker.h"
 #include "widgets/overlays/overlay_manager.h"
-#include "widgets/print/print_bulkhead_target.h"
+#include "widgets/overlays/snackbar.h"
 #include "widgets/print/print_dialog_sink.h"
 #include "widgets/overlays/popups.h"
 #include "widgets/transaction/release_offer_dialog.h"
@@ -72,6 +72,16 @@ void installUiHooks()
     shown.warning = [](const QString &message) {
         inTurnOfItsOwn([message] { afterFirstFrame([message] { showWarningSnackBar(message); }); });
     };
+    // An error bar stays 3 s.
+    shown.errorBar = [](const QString &message) {
+        inTurnOfItsOwn([message] {
+            afterFirstFrame([message] {
+                auto *bar = new Snackbar(Snackbar::Kind::Error, QStringLiteral("Error"), message);
+                bar->setStayMs(3000);
+                OverlayManager::instance().enqueueSnackbar(bar);
+            });
+        });
+    };
     shown.loading = [] { inTurnOfItsOwn([] { showLoadingSnackbar(); }); };
     shown.apiError = [](const ApiError &error) {
         inTurnOfItsOwn([error, notice = notices::currentNotice()] {
@@ -117,9 +127,6 @@ void installUiHooks()
     ui.printing.palletTagPreview = [](const PrintPreviewRequest &request) -> QObject * {
         return new PrintingPreview({request.task, request.lotNumber, request.sourceKind, request.isIntoStorage,
                                     request.loadingInstructionStorageNumber});
-    };
-    ui.printing.bulkhead = [](const BulkheadPrintJob &job, QObject *window) {
-        printBulkheadWithDialog(job, qobject_cast<QWidget *>(window));
     };
 
     installUiServices(std::move(ui));

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "model/print/bulkhead_document.h"
 #include "model/task_list/loading_task_record.h"
 
 #include <QByteArray>
@@ -31,6 +30,8 @@ struct Notices
     // Top bars.
     std::function<void(const QString &message)> success;
     std::function<void(const QString &message)> warning;
+    // An error in a bar of its own for a moment, not the modal popup.
+    std::function<void(const QString &message)> errorBar;
     // "Please wait..." while a sign-out is processed.
     std::function<void()> loading;
     // The dialog for a failed API call.
@@ -104,16 +105,14 @@ struct UiServices
     };
     Transactions transactions;
 
-    // Where "Generate & Print" sends its document (not owned); the
-    // pallet-tag print preview the loading instruction opens: a new screen
-    // (a widget; the core below the screens only passes it on); and where a
-    // bulkhead or tag picture print goes, over `window` (the screen's
-    // window): the system print dialog, which makes the copies.
+    // Where every printed document goes (not owned; printJob(),
+    // controller/print/print_job.h, hands it on), and the pallet-tag print
+    // preview the loading instruction opens: a new screen (a widget; the
+    // core below the screens only passes it on).
     struct Printing
     {
         PrintSink *sink = nullptr;
         std::function<QObject *(const PrintPreviewRequest &request)> palletTagPreview;
-        std::function<void(const BulkheadPrintJob &job, QObject *window)> bulkhead;
     };
     Printing printing;
 };

@@ -75,6 +75,14 @@ void warning(const QString &message)
         qWarning().noquote() << "Warning notice without a UI:" << redaction::scrubText(message);
 }
 
+void errorBar(const QString &message)
+{
+    if (handlers().errorBar)
+        handlers().errorBar(message);
+    else
+        qWarning().noquote() << "Error bar without a UI:" << redaction::scrubText(message);
+}
+
 void loading()
 {
     if (handlers().loading)

@@ -19,6 +19,9 @@ namespace notices {
 quint64 error(const QString &message);
 void success(const QString &message);
 void warning(const QString &message);
+// An error told in a bar at the top for a moment, not in the modal popup
+// (a print that could not be made).
+void errorBar(const QString &message);
 void loading();
 // The API error dialog of a failed call.
 quint64 apiError(const ApiError &error);

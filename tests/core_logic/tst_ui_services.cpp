@@ -48,7 +48,7 @@ void TestUiServices::nothingInstalledAnswersWithoutAUi()
     const UiServices &ui = uiServices();
     QVERIFY(!ui.notices.error && !ui.session.showSignIn && !ui.crashReports.screenshot);
     QVERIFY(!ui.pictures.picker && !ui.pictures.livePreview && !ui.transactions.releaseOffer);
-    QVERIFY(!ui.printing.sink && !ui.printing.palletTagPreview && !ui.printing.bulkhead);
+    QVERIFY(!ui.printing.sink && !ui.printing.palletTagPreview && !ui.notices.errorBar);
 
     QTest::ignoreMessage(QtWarningMsg, "Error notice without a UI: Seal number is required");
     notices::error(QStringLiteral("Seal number is required"));

@@ -6,6 +6,7 @@
 #include "controller/load_stage.h"
 #include "picture_support.h"
 #include "task_runner.h"
+#include "recording_print_sink.h"
 #include "ui_services_override.h"
 
 #include "controller/transload/inbound_transload_controller.h"
@@ -37,7 +38,9 @@ InboundTransloadController &transload()
     return InboundTransloadController::to();
 }
 
-// Every print job the screen hands on, in place of the print dialog.
+// Every print job the screen hands on, in place of the print dialog: its
+// name and copies as the printer gets them, and the document built for it
+// (as the print answers it).
 struct CaptureTarget
 {
     struct Job
@@ -46,16 +49,28 @@ struct CaptureTarget
         QString name;
         int copies = 0;
     };
+    static RecordingPrintSink &sink()
+    {
+        static RecordingPrintSink printer;
+        return printer;
+    }
     static QList<Job> &jobs()
     {
         static QList<Job> list;
         return list;
     }
-    static void capture(UiServices &ui)
+    static void capture(UiServices &ui) { ui.printing.sink = &sink(); }
+    // Runs a print of the screen and keeps what the printer was given.
+    static void run(QCoro::Task<std::optional<BulkheadPrintJob>> printing, int timeoutMs = 120000)
     {
-        ui.printing.bulkhead = [](const BulkheadPrintJob &job, QObject *) {
-            jobs().append({job.document, job.jobName, job.copies});
-        };
+        const qsizetype before = sink().jobs.size();
+        const std::optional<BulkheadPrintJob> printed = runTask(std::move(printing), timeoutMs);
+        QCOMPARE(bool(printed), sink().jobs.size() > before);
+        if (printed) {
+            const PrintJob &job = sink().jobs.last();
+            QCOMPARE(job.jobName, printed->jobName);
+            jobs().append({printed->document, job.jobName, job.copies});
+        }
     }
 };
 
@@ -152,6 +167,7 @@ void TestPrintBulkheadScreen::init()
     m_app = std::make_unique<AppFixture>();
     LocationController::to().changeSelectedLocation(QStringLiteral("EASTPIER"));
     CaptureTarget::jobs().clear();
+    CaptureTarget::sink().jobs.clear();
     m_printer = std::make_unique<UiServicesOverride>(&CaptureTarget::capture);
 }
 
@@ -321,7 +337,7 @@ void TestPrintBulkheadScreen::picturesAreFetchedWithoutTheBearerToken()
     QCOMPARE(screen.picturePanels().size(), 2);
     for (BulkheadPicturePanel *panel : screen.picturePanels())
         QTRY_COMPARE(panel->state(), BulkheadPicturePanel::State::Loaded);
-    runTask(screen._generateAndPrintPdf(PrintType::fullPage, 1));
+    CaptureTarget::run(screen._generateAndPrintPdf(PrintType::fullPage, 1));
     QCOMPARE(backend.count("/pictures/front.png"), 2);
     for (const RecordedRequest &r : backend.requests())
         if (r.path.startsWith(QStringLiteral("/pictures/")))
@@ -335,7 +351,7 @@ void TestPrintBulkheadScreen::noPicturesDisablesPrintAll()
     QVERIFY(screen.findChild<QWidget *>(QStringLiteral("noPictures")));
     screen.selectInstruction(instructionWith(std::nullopt, std::nullopt));
     QVERIFY(!screen.printAllButton()->isEnabled());
-    runTask(screen._generateAndPrintPdf(PrintType::bag, 1));
+    CaptureTarget::run(screen._generateAndPrintPdf(PrintType::bag, 1));
     QVERIFY(CaptureTarget::jobs().isEmpty());
 }
 
@@ -404,7 +420,7 @@ void TestPrintBulkheadScreen::printAll()
                         back ? std::optional<QString>(backend.url("/pictures/back.jpg").toString()) : std::nullopt));
     QVERIFY(screen.printAllButton()->isEnabled());
     const qint64 before = QDateTime::currentMSecsSinceEpoch();
-    runTask(screen._generateAndPrintPdf(type, 3), 60000);
+    CaptureTarget::run(screen._generateAndPrintPdf(type, 3), 60000);
     QCOMPARE(CaptureTarget::jobs().size(), 1);
     const CaptureTarget::Job &job = CaptureTarget::jobs().first();
     QVERIFY2(job.name.startsWith(prefix), qPrintable(job.name));
@@ -426,7 +442,7 @@ void TestPrintBulkheadScreen::printAllWithUnreachablePicturesPrintsTheNoPictures
     PrintBulkhead screen(sampleOrder());
     screen.selectInstruction(instructionWith(backend.url("/pictures/front.jpg").toString(),
                                              QStringLiteral("gopher://example.invalid/back.jpg")));
-    runTask(screen._generateAndPrintPdf(PrintType::fullPage, 1));
+    CaptureTarget::run(screen._generateAndPrintPdf(PrintType::fullPage, 1));
     QCOMPARE(CaptureTarget::jobs().size(), 1);
     const auto &document = CaptureTarget::jobs().first().document;
     QVERIFY(!document.front && !document.back);
@@ -451,7 +467,7 @@ void TestPrintBulkheadScreen::printOnePictureNamesTheJobBySide()
     QCOMPARE(screen._getPictureTypeFromPath(back), QStringLiteral("Print Back Picture"));
     QCOMPARE(screen._getPictureTypeFromPath(QStringLiteral("http://x/y")), QStringLiteral("Print Picture"));
 
-    runTask(screen._generateAndPrintSinglePicture(back, PrintType::bulkhead, 2));
+    CaptureTarget::run(screen._generateAndPrintSinglePicture(back, PrintType::bulkhead, 2));
     QCOMPARE(CaptureTarget::jobs().size(), 1);
     QVERIFY2(CaptureTarget::jobs().first().name.startsWith(QStringLiteral("Back_bulkhead_2copies_")),
              qPrintable(CaptureTarget::jobs().first().name));
@@ -460,7 +476,7 @@ void TestPrintBulkheadScreen::printOnePictureNamesTheJobBySide()
 
     // A file that is no picture prints nothing and tells the operator.
     SnackbarLog snackbars;
-    runTask(screen._generateAndPrintSinglePicture(backend.url("/pictures/page.png").toString(), PrintType::bag, 1));
+    CaptureTarget::run(screen._generateAndPrintSinglePicture(backend.url("/pictures/page.png").toString(), PrintType::bag, 1));
     QCOMPARE(CaptureTarget::jobs().size(), 1);
     QTRY_COMPARE(snackbars.shown, QStringList{QStringLiteral("Error: Failed to print the picture")});
 }

@@ -139,7 +139,7 @@ void TestRailSpottingController::init()
     m_app = std::make_unique<AppFixture>();
     if (!Registry::instance().has<RailSpottingController>())
         Registry::instance().put(std::make_unique<RailSpottingController>(), true);
-    rail().actionUi = {};
+    rail().railcarActions().ui = {};
 }
 
 void TestRailSpottingController::cleanup()
@@ -611,13 +611,13 @@ void TestRailSpottingController::actionsPostTheYardBeingEdited()
 
     const QDateTime at = QDateTime(QDate(2026, 3, 5), QTime(9, 0));
     if (action == QLatin1String("release"))
-        runTask(rail().releaseEquipment(*rail().trackSlots().find(QStringLiteral("T1-1")), at));
+        runTask(rail().railcarActions().releaseEquipment(*rail().trackSlots().find(QStringLiteral("T1-1")), at));
     else if (action == QLatin1String("releaseAll"))
-        runTask(rail().releaseAllOnTrack(QStringLiteral("T1"), at));
+        runTask(rail().railcarActions().releaseAllOnTrack(QStringLiteral("T1"), at));
     else if (action == QLatin1String("outgate"))
-        runTask(rail().outgateEquipment(*rail().trackSlots().find(QStringLiteral("T3-1")), at));
+        runTask(rail().railcarActions().outgateEquipment(*rail().trackSlots().find(QStringLiteral("T3-1")), at));
     else
-        runTask(rail().outgateAllOnTrack(QStringLiteral("T3"), at));
+        runTask(rail().railcarActions().outgateAllOnTrack(QStringLiteral("T3"), at));
     QCOMPARE(backend().count(kDatesPath), 1);
     const auto body = json::parse(backend().lastRequestTo(kDatesPath).body).as_object();
     QCOMPARE(json::displayText(body.at("yardLocation")), QStringLiteral("BAYSIDE"));
@@ -673,13 +673,13 @@ void TestRailSpottingController::actionRefusalsSendNothing()
 
     const QDateTime at = QDateTime(QDate(2026, 3, 5), QTime(9, 0));
     if (action == QLatin1String("release"))
-        runTask(rail().releaseEquipment(rail_spotting::Datum::fromJson(json::parse(railcar.toUtf8())), at));
+        runTask(rail().railcarActions().releaseEquipment(rail_spotting::Datum::fromJson(json::parse(railcar.toUtf8())), at));
     else if (action == QLatin1String("outgate"))
-        runTask(rail().outgateEquipment(rail_spotting::Datum::fromJson(json::parse(railcar.toUtf8())), at));
+        runTask(rail().railcarActions().outgateEquipment(rail_spotting::Datum::fromJson(json::parse(railcar.toUtf8())), at));
     else if (action == QLatin1String("releaseAll"))
-        runTask(rail().releaseAllOnTrack(railcar, at));
+        runTask(rail().railcarActions().releaseAllOnTrack(railcar, at));
     else
-        runTask(rail().outgateAllOnTrack(railcar, at));
+        runTask(rail().railcarActions().outgateAllOnTrack(railcar, at));
     QCOMPARE(errorPopupMessages(), popups);
     QCOMPARE(backend().requests().size(), 0);
 }
@@ -708,7 +708,7 @@ void TestRailSpottingController::aReleaseRefusalMentioningConfirmAsksForTheChoic
     QList<ReleaseConfirmItem> shown;
     std::function<QCoro::Task<bool>(bool)> send;
     std::function<QCoro::Task<void>()> done;
-    rail().actionUi.confirmRelease = [&](QList<ReleaseConfirmItem> items, auto s, auto d) {
+    rail().railcarActions().ui.confirmRelease = [&](QList<ReleaseConfirmItem> items, auto s, auto d) {
         shown = items;
         send = s;
         done = d;
@@ -717,9 +717,9 @@ void TestRailSpottingController::aReleaseRefusalMentioningConfirmAsksForTheChoic
                     CannedReply::json(200, R"({"success":false,"errors":["Please CONFIRM release of non-empty"]})"));
     const QDateTime at = QDateTime(QDate(2026, 3, 5), QTime(9, 0));
     if (wholeTrack)
-        runTask(rail().releaseAllOnTrack(QStringLiteral("T1"), at));
+        runTask(rail().railcarActions().releaseAllOnTrack(QStringLiteral("T1"), at));
     else
-        runTask(rail().releaseEquipment(*rail().trackSlots().find(QStringLiteral("T1-1")), at));
+        runTask(rail().railcarActions().releaseEquipment(*rail().trackSlots().find(QStringLiteral("T1-1")), at));
     QCOMPARE(errorPopupMessages(), QStringList());
     QStringList items;
     for (const ReleaseConfirmItem &item : std::as_const(shown))

@@ -503,7 +503,7 @@ void TestScheduleScreens::aConfirmRefusalOpensTheChoice()
     openRespotting();
     backend().queue("POST", kScreensDatesPath, CannedReply::json(200, R"({"success":false,"errors":["Please Confirm: not empty"]})"));
     backend().queue("POST", kScreensDatesPath, CannedReply::json(200, R"({"success":true,"messages":["done"]})"));
-    launch(railEditor().releaseEquipment(*railEditor().trackSlots().find(QStringLiteral("T1-1")), QDateTime::currentDateTime()),
+    launch(railEditor().railcarActions().releaseEquipment(*railEditor().trackSlots().find(QStringLiteral("T1-1")), QDateTime::currentDateTime()),
            QStringLiteral("test release"));
     QTRY_VERIFY(openCard(QStringLiteral("releaseEmptyConfirmDialog")));
     QCOMPARE(topDialogText(QStringLiteral("releaseConfirmSubtitle")),

@@ -100,8 +100,8 @@ void TestRailStandin::aLoadedRailcarAsksHowToRelease()
     runTask(rail().startEditing());
     QList<ReleaseConfirmItem> asked;
     std::function<QCoro::Task<bool>(bool)> send;
-    rail().actionUi = {};
-    rail().actionUi.confirmRelease = [&](QList<ReleaseConfirmItem> items, auto s, auto) {
+    rail().railcarActions().ui = {};
+    rail().railcarActions().ui.confirmRelease = [&](QList<ReleaseConfirmItem> items, auto s, auto) {
         asked = items;
         send = s;
     };
@@ -110,7 +110,7 @@ void TestRailStandin::aLoadedRailcarAsksHowToRelease()
         if (entry.second.equipmentStatus == QLatin1String("LOADED") && !entry.second.isReleased())
             loaded = entry.second;
     QVERIFY(loaded.id);
-    runTask(rail().releaseEquipment(loaded, QDateTime::currentDateTime()));
+    runTask(rail().railcarActions().releaseEquipment(loaded, QDateTime::currentDateTime()));
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked.first().equipmentNumber, *loaded.equipmentNumber);
     const bool released = runTask(send(true));

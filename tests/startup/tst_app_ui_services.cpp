@@ -27,7 +27,7 @@ void TestAppUiServices::everyPartIsAnswered()
     const UiServices &ui = uiServices();
 
     const Notices &notices = ui.notices;
-    QVERIFY(notices.error && notices.success && notices.warning && notices.loading);
+    QVERIFY(notices.error && notices.success && notices.warning && notices.errorBar && notices.loading);
     QVERIFY(notices.apiError && notices.signInFailure);
     QVERIFY(ui.session.resetOperatorState && ui.session.showSignIn && ui.session.showHome);
     QVERIFY(ui.crashReports.screenshot && ui.crashReports.observeRoutes);
@@ -36,7 +36,6 @@ void TestAppUiServices::everyPartIsAnswered()
     QVERIFY(ui.transactions.releaseOffer);
     QVERIFY(dynamic_cast<PrintDialogSink *>(ui.printing.sink));
     QVERIFY(ui.printing.palletTagPreview);
-    QVERIFY(ui.printing.bulkhead);
 }
 
 QTEST_MAIN(TestAppUiServices)

@@ -413,7 +413,7 @@ void TestYardController::numbersAndEdiStatusesComeBackAsSent()
     runTask(c.refreshSelectedYeardEq());
     for (const YardEqDatum &row : {c.yardEquipment.rows().front(), c.selectedYardEq.value()}) {
         QCOMPARE(row.scaledTare->toString(), QStringLiteral("2350.0"));
-        QCOMPARE(row.lastIngateEdiStatus, QStringLiteral("SENT"));
+        QCOMPARE(row.lastIngateEDIStatus, QStringLiteral("SENT"));
         const QByteArray written = json::serialize(row.toJson());
         for (const char *kept : {R"("scaledTare":2350.0)", R"("tare":3750)", R"("maxWeight":30480.5)",
                                  R"("lastIngateEDIStatus":"SENT")", R"("lastOutgateEDIStatus":"PENDING")"})

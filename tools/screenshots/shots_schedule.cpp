@@ -224,7 +224,7 @@ const RegisterShots YARD_SHOTS_REGISTRATION({
      [] {
          showRespotting(QStringLiteral("BAYSIDE"));
          RailSpottingController &c = RailSpottingController::to();
-         c.actionUi.started({QStringLiteral("Releasing"), false, QStringLiteral("Releasing TTGX880121...")});
+         c.railcarActions().ui.started({QStringLiteral("Releasing"), false, QStringLiteral("Releasing TTGX880121...")});
          settle(300);
      }},
     {QStringLiteral("respotting_no_changes"),

@@ -42,15 +42,14 @@ QString refusalText(const RailSpotting &reply)
 
 } // namespace
 
-QCoro::Task<void> RailSpottingController::releaseCompletedOf(QPointer<RailSpottingController> controller)
-{
-    if (controller)
-        co_await controller->showReleaseCompleted();
-}
-
 RailSpottingController::RailSpottingController()
     : m_picker([this] { return m_editingYard; }, m_trackSlots)
     , m_switchDelivery([this] { return m_editingYard; }, m_trackSlots, selectedDate, isSaving, this)
+    , m_railcarActions({.yard = [this] { return m_editingYard; },
+                        .onTrack = [this](const QString &trackCode) { return getEquipmentOnTrack(trackCode); },
+                        .isNewlyPlaced = [this](const rail_spotting::Datum &railcar) { return isNewlyPlaced(railcar); },
+                        .reload = [this] { return fetchRailSpottingData(); }},
+                       this)
 {
     // A railcar placed or taken off leaves or joins the picker's rows.
     connect(this, &RailSpottingController::trackSlotsChanged, this, [this] { m_picker.tracksChanged(); });

@@ -4,6 +4,7 @@
 #include "controller/paged_list.h"
 #include "controller/registry.h"
 #include "controller/row_window.h"
+#include "controller/schedule/railcar_actions.h"
 #include "controller/schedule/railcar_picker_list.h"
 #include "controller/schedule/slot_map.h"
 #include "controller/schedule/switch_delivery.h"
@@ -30,40 +31,6 @@
 
 namespace yard {
 
-// What the railcar actions tell the screens around them while an action
-// runs: the screens show it in dialogs of their own, and say how long they
-// show an outcome (a task that ends when it has gone). The track grid
-// installs them; without them an action still sends and reloads, and shows
-// nothing but its popups.
-struct RailcarActionUi
-{
-    // An action started: a progress dialog that neither a tap outside nor
-    // Back closes while it is busy.
-    struct Progress
-    {
-        QString title;
-        bool outgate = false; // the outgate's icon and colour, else the release's
-        QString busyText;
-    };
-    std::function<void(const Progress &progress)> started;
-    // It was taken: the progress shows its green check mark, `text` and
-    // "Close" for a moment, then goes; the task ends when it has gone (the
-    // tracks reload then).
-    std::function<QCoro::Task<void>(const QString &text)> taken;
-    // It was not: the progress goes; the task ends when the next notice may
-    // show.
-    std::function<QCoro::Task<void>()> notTaken;
-    // The release-as-empty confirmation: `send` resends with the choice and
-    // answers whether it went through; `done` runs once after it did.
-    std::function<void(QList<ReleaseConfirmItem> items, std::function<QCoro::Task<bool>(bool confirm)> send,
-                       std::function<QCoro::Task<void>()> done)>
-        confirmRelease;
-    // A confirmed release went through: "Release completed!" with "Close",
-    // which no tap outside closes, shown for a moment; the task ends when it
-    // has gone.
-    std::function<QCoro::Task<void>()> releaseCompleted;
-};
-
 // The one controller behind the rail-spotting editors: the tracks of the
 // yard being edited, the railcars on them (the slot map) as edited and as
 // loaded, the railcars placed from outside since the load, the respotting
@@ -71,8 +38,8 @@ struct RailcarActionUi
 // yard when it opens (startEditing) and works on that yard's tracks until
 // it closes. Its work sits in one file an idea: the yard and the loading
 // here (rail_spotting_controller.cpp), the edits and their save
-// (respotting_edits.cpp), the railcar actions (railcar_actions.cpp); the
-// railcar picker (railcar_picker_list.h) and the switch delivery's lock and
+// (respotting_edits.cpp); the railcar picker (railcar_picker_list.h), the
+// railcar actions (railcar_actions.h) and the switch delivery's lock and
 // save (switch_delivery.h) are units of their own that it holds.
 class RailSpottingController : public Controller
 {
@@ -98,9 +65,6 @@ public:
     const SlotMap &trackSlots() const { return m_trackSlots; }
     const SlotMap &loadedTrackSlots() const { return m_loadedTrackSlots; }
     const QSet<QString> &addedEquipmentIds() const { return m_addedEquipmentIds; }
-
-    // The dialogs of the actions; installed by the track grid.
-    RailcarActionUi actionUi;
 
     // --- The yard being edited ------------------------------------------
     // Fixes the yard an editor works on (the current yard now) and loads
@@ -178,19 +142,7 @@ public:
     void clearForSwitchDelivery();
 
     // --- Railcar actions (sent at once; a success reloads the tracks) --------
-    QCoro::Task<void> releaseEquipment(rail_spotting::Datum railcar, QDateTime date);
-    QCoro::Task<void> releaseAllOnTrack(QString trackCode, QDateTime date);
-    QCoro::Task<void> outgateEquipment(rail_spotting::Datum railcar, QDateTime date);
-    QCoro::Task<void> outgateAllOnTrack(QString trackCode, QDateTime date);
-    // The railcars of a track the all-on-track actions take.
-    std::vector<rail_spotting::Datum> releasableOnTrack(const QString &trackCode) const;
-    std::vector<rail_spotting::Datum> outgateableOnTrack(const QString &trackCode) const;
-    // Puts `railcar` on hold for `reasons` (in the order chosen) at this
-    // moment, and ends once the server answered (the screen's "Placing on
-    // hold..." goes then, in every outcome). A hold the server took or
-    // refused reloads the tracks after (not waited for); a failed call does
-    // not.
-    QCoro::Task<void> placeOnHold(rail_spotting::Datum railcar, QStringList reasons);
+    RailcarActions &railcarActions() { return m_railcarActions; }
 
     void resetForSignOut() override;
 
@@ -200,20 +152,6 @@ Q_SIGNALS:
 
 private:
     void setLoaded(SlotMap slots);
-    QCoro::Task<void> reloadAfterAction();
-    // The yard an action posts: the yard being edited; refused (told) while
-    // the current yard is "Away" or none.
-    std::optional<QString> actionYard() const;
-    QCoro::Task<void> runRelease(QStringList ids, QDateTime date, QString yard, QList<ReleaseConfirmItem> items,
-                                 RailcarActionUi::Progress progress, QString doneText);
-    QCoro::Task<void> runOutgate(QStringList ids, QDateTime date, QString yard, RailcarActionUi::Progress progress,
-                                 std::optional<QString> failureText);
-    QCoro::Task<void> showReleaseCompleted();
-    // What the screens show of an action's outcome, waited for (nothing
-    // without them).
-    QCoro::Task<void> takenShown(QString text);
-    QCoro::Task<void> notTakenShown();
-    static QCoro::Task<void> releaseCompletedOf(QPointer<RailSpottingController> controller);
 
     QString m_editingYard;
     SlotMap m_trackSlots;
@@ -223,6 +161,8 @@ private:
     RailcarPickerList m_picker;
     // After the slot map, the date and the saving flag it reads.
     SwitchDelivery m_switchDelivery;
+    // After the slot map and the yard it reads.
+    RailcarActions m_railcarActions;
 };
 
 } // namespace yard

@@ -1,7 +1,7 @@
 // The railcar actions: release, outgate and hold, sent at once; a success
 // reloads the tracks.
 
-#include "controller/schedule/rail_spotting_controller.h"
+#include "controller/schedule/railcar_actions.h"
 
 #include "controller/current_yard.h"
 #include "net/failure_report.h"
@@ -39,52 +39,63 @@ QCoro::Task<bool> resendRelease(EquipmentDateChange change, bool confirm)
 
 } // namespace
 
-// --- Railcar actions -------------------------------------------------------------
+RailcarActions::RailcarActions(Tracks tracks, QObject *owner)
+    : m_tracks(std::move(tracks))
+    , m_owner(owner)
+{
+}
 
-std::vector<Datum> RailSpottingController::releasableOnTrack(const QString &trackCode) const
+QCoro::Task<void> RailcarActions::releaseCompletedOf(QPointer<QObject> owner, RailcarActions *actions)
+{
+    if (owner)
+        co_await actions->showReleaseCompleted();
+}
+
+std::vector<Datum> RailcarActions::releasableOnTrack(const QString &trackCode) const
 {
     std::vector<Datum> out;
-    for (const auto &[sequence, railcar] : getEquipmentOnTrack(trackCode)) {
-        if (railcar.id && !isNewlyPlaced(railcar) && !railcar.isReleased())
+    for (const auto &[sequence, railcar] : m_tracks.onTrack(trackCode)) {
+        if (railcar.id && !m_tracks.isNewlyPlaced(railcar) && !railcar.isReleased())
             out.push_back(railcar);
     }
     return out;
 }
 
-std::vector<Datum> RailSpottingController::outgateableOnTrack(const QString &trackCode) const
+std::vector<Datum> RailcarActions::outgateableOnTrack(const QString &trackCode) const
 {
     std::vector<Datum> out;
-    for (const auto &[sequence, railcar] : getEquipmentOnTrack(trackCode)) {
+    for (const auto &[sequence, railcar] : m_tracks.onTrack(trackCode)) {
         if (railcar.isOutgateable())
             out.push_back(railcar);
     }
     return out;
 }
 
-std::optional<QString> RailSpottingController::actionYard() const
+std::optional<QString> RailcarActions::actionYard() const
 {
     if (!CurrentYard::realOrRefuse())
         return std::nullopt;
     // The railcars are the editor's: its yard goes with them, also when the
     // operator stayed after the current yard changed.
-    if (!CurrentYard::isReal(m_editingYard)) {
+    const QString editing = m_tracks.yard();
+    if (!CurrentYard::isReal(editing)) {
         notices::error(QString::fromLatin1(CurrentYard::kNoYardText));
         return std::nullopt;
     }
-    return m_editingYard;
+    return editing;
 }
 
-QCoro::Task<void> RailSpottingController::reloadAfterAction()
+QCoro::Task<void> RailcarActions::reloadAfterAction()
 {
-    auto load = fetchRailSpottingData();
+    auto load = m_tracks.reload();
     co_await std::move(load);
 }
 
-QCoro::Task<void> RailSpottingController::releaseEquipment(Datum railcar, QDateTime date)
+QCoro::Task<void> RailcarActions::releaseEquipment(Datum railcar, QDateTime date)
 {
     if (!railcar.id)
         co_return;
-    if (isNewlyPlaced(railcar)) {
+    if (m_tracks.isNewlyPlaced(railcar)) {
         notices::error(QStringLiteral("Cannot release: Equipment not yet saved"));
         co_return;
     }
@@ -104,9 +115,9 @@ QCoro::Task<void> RailSpottingController::releaseEquipment(Datum railcar, QDateT
     co_await std::move(run);
 }
 
-QCoro::Task<void> RailSpottingController::releaseAllOnTrack(QString trackCode, QDateTime date)
+QCoro::Task<void> RailcarActions::releaseAllOnTrack(QString trackCode, QDateTime date)
 {
-    if (getEquipmentOnTrack(trackCode).empty())
+    if (m_tracks.onTrack(trackCode).empty())
         co_return;
     const std::vector<Datum> taken = releasableOnTrack(trackCode);
     if (taken.empty()) {
@@ -131,19 +142,19 @@ QCoro::Task<void> RailSpottingController::releaseAllOnTrack(QString trackCode, Q
     co_await std::move(run);
 }
 
-QCoro::Task<void> RailSpottingController::runRelease(QStringList ids, QDateTime date, QString yard,
+QCoro::Task<void> RailcarActions::runRelease(QStringList ids, QDateTime date, QString yard,
                                                      QList<ReleaseConfirmItem> items, RailcarActionUi::Progress progress,
                                                      QString doneText)
 {
-    QPointer<RailSpottingController> self(this);
+    QPointer<QObject> self = m_owner;
     EquipmentDateChange change;
     change.action = QStringLiteral("RELEASE");
     change.newDate = date;
     change.yardLocation = yard;
     change.equipmentIds = ids;
 
-    if (actionUi.started)
-        actionUi.started(progress);
+    if (ui.started)
+        ui.started(progress);
     auto call = YardService::setEquipmentDatesRaw(change);
     const std::optional<boost::json::object> reply = co_await std::move(call);
     if (!self)
@@ -160,44 +171,44 @@ QCoro::Task<void> RailSpottingController::runRelease(QStringList ids, QDateTime 
     if (!self)
         co_return;
     const QString text = YardService::errorsText(reply);
-    if (!text.toLower().contains(QLatin1String("confirm")) || !actionUi.confirmRelease) {
+    if (!text.toLower().contains(QLatin1String("confirm")) || !ui.confirmRelease) {
         notices::error(text);
         co_return;
     }
     // The callbacks only start coroutines that own their arguments.
     auto send = [change](bool confirm) { return resendRelease(change, confirm); };
-    auto completed = [self]() { return releaseCompletedOf(self); };
-    actionUi.confirmRelease(std::move(items), send, completed);
+    auto completed = [self, this]() { return releaseCompletedOf(self, this); };
+    ui.confirmRelease(std::move(items), send, completed);
 }
 
-QCoro::Task<void> RailSpottingController::showReleaseCompleted()
+QCoro::Task<void> RailcarActions::showReleaseCompleted()
 {
-    QPointer<RailSpottingController> self(this);
-    if (actionUi.releaseCompleted) {
-        auto shown = actionUi.releaseCompleted();
+    QPointer<QObject> self = m_owner;
+    if (ui.releaseCompleted) {
+        auto shown = ui.releaseCompleted();
         co_await std::move(shown);
     }
     if (self)
         co_await reloadAfterAction();
 }
 
-QCoro::Task<void> RailSpottingController::takenShown(QString text)
+QCoro::Task<void> RailcarActions::takenShown(QString text)
 {
-    if (actionUi.taken) {
-        auto shown = actionUi.taken(text);
+    if (ui.taken) {
+        auto shown = ui.taken(text);
         co_await std::move(shown);
     }
 }
 
-QCoro::Task<void> RailSpottingController::notTakenShown()
+QCoro::Task<void> RailcarActions::notTakenShown()
 {
-    if (actionUi.notTaken) {
-        auto gone = actionUi.notTaken();
+    if (ui.notTaken) {
+        auto gone = ui.notTaken();
         co_await std::move(gone);
     }
 }
 
-QCoro::Task<void> RailSpottingController::outgateEquipment(Datum railcar, QDateTime date)
+QCoro::Task<void> RailcarActions::outgateEquipment(Datum railcar, QDateTime date)
 {
     if (!railcar.id)
         co_return;
@@ -219,9 +230,9 @@ QCoro::Task<void> RailSpottingController::outgateEquipment(Datum railcar, QDateT
     co_await std::move(run);
 }
 
-QCoro::Task<void> RailSpottingController::outgateAllOnTrack(QString trackCode, QDateTime date)
+QCoro::Task<void> RailcarActions::outgateAllOnTrack(QString trackCode, QDateTime date)
 {
-    if (getEquipmentOnTrack(trackCode).empty())
+    if (m_tracks.onTrack(trackCode).empty())
         co_return;
     const std::vector<Datum> taken = outgateableOnTrack(trackCode);
     if (taken.empty()) {
@@ -241,26 +252,26 @@ QCoro::Task<void> RailSpottingController::outgateAllOnTrack(QString trackCode, Q
     co_await std::move(run);
 }
 
-QCoro::Task<void> RailSpottingController::runOutgate(QStringList ids, QDateTime date, QString yard,
+QCoro::Task<void> RailcarActions::runOutgate(QStringList ids, QDateTime date, QString yard,
                                                      RailcarActionUi::Progress progress,
                                                      std::optional<QString> failureText)
 {
-    QPointer<RailSpottingController> self(this);
+    QPointer<QObject> self = m_owner;
     EquipmentDateChange change;
     change.action = QStringLiteral("OUTGATE");
     change.newDate = date;
     change.yardLocation = yard;
     change.equipmentIds = ids;
-    if (actionUi.started)
-        actionUi.started(progress);
+    if (ui.started)
+        ui.started(progress);
     auto call = YardService::updateEquipmentDatesSilent(change);
     const bool done = co_await std::move(call);
     if (!self)
         co_return;
     if (!done) {
         // The popup follows the progress at once, as before.
-        if (actionUi.notTaken)
-            launch(actionUi.notTaken(), QStringLiteral("outgate progress"));
+        if (ui.notTaken)
+            launch(ui.notTaken(), QStringLiteral("outgate progress"));
         if (failureText)
             notices::error(*failureText);
         co_return;
@@ -271,11 +282,11 @@ QCoro::Task<void> RailSpottingController::runOutgate(QStringList ids, QDateTime 
         co_await reloadAfterAction();
 }
 
-QCoro::Task<void> RailSpottingController::placeOnHold(Datum railcar, QStringList reasons)
+QCoro::Task<void> RailcarActions::placeOnHold(Datum railcar, QStringList reasons)
 {
     if (!railcar.id)
         co_return;
-    QPointer<RailSpottingController> self(this);
+    QPointer<QObject> self = m_owner;
     HoldRequest hold;
     hold.holdDate = Clock::now();
     hold.equipmentIds = {*railcar.id};

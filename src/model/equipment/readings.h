@@ -1,8 +1,9 @@
 #pragma once
 
 // How each reply reads the equipment sub-records (model/equipment/): the
-// cargo, the transload bookings, the tracking, the movements, the notes and
-// the packaging are the same records wherever a unit is sent, and replies
+// cargo, the transload bookings, the tracking, the movements, the notes, the
+// packaging and the unit's own record (the gate's look-up, the Yard
+// inventory) are the same records wherever a unit is sent, and replies
 // differ only in a few choices, which a reading names:
 //
 //   - a field's kind: a date read as a date or kept as sent, a number kept
@@ -54,6 +55,7 @@ struct Names
     const char *booking;
     const char *tracking;
     const char *movement;
+    const char *unit; // the unit's own record (equipment_datum.h)
 };
 
 namespace reading {
@@ -67,7 +69,14 @@ struct Reading
         .booking = "transloadBooking",
         .tracking = "equipmentTracking",
         .movement = "movement",
+        .unit = "equipment",
     };
+
+    // The unit's own record (equipment_datum.h): lastReferenceNumber,
+    // emptyOutboundInspectionStatus and lastPosition kept as sent, and no
+    // scaledTare (after tare) nor lastBookingNumber (last).
+    using UnitText = std::optional<boost::json::value>;
+    static constexpr bool unitTareAndBooking = false;
 
     // Cargo: cargoAmount, cargoWeight, packageWeight and the pallet figures.
     using CargoNumber = JsonNumber;
@@ -111,13 +120,22 @@ struct Gate : Reading
         .booking = "TransloadBooking",
         .tracking = "EquipmentTracking",
         .movement = "Movement",
+        .unit = "Datum",
     };
 };
 
 // The Yard inventory: the call date kept as sent, no grounding mark, the
-// seal list a list.
+// seal list a list; the unit's texts read as texts, with its scaled tare and
+// last booking.
 struct Yard : Reading
 {
+    static constexpr Names names = [] {
+        Names n = Reading::names;
+        n.unit = "yard equipment";
+        return n;
+    }();
+    using UnitText = std::optional<QString>;
+    static constexpr bool unitTareAndBooking = true;
     using TrackingCallDate = std::optional<boost::json::value>;
     static constexpr bool trackingGrounded = false;
     using SealList = std::vector<boost::json::value>;

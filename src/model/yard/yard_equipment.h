@@ -1,8 +1,6 @@
 #pragma once
 
-#include "model/equipment/equipment_note.h"
-#include "model/equipment/equipment_tracking.h"
-#include "model/equipment/movement.h"
+#include "model/equipment/equipment_datum.h"
 #include "utils/json_values.h"
 
 #include <QDateTime>
@@ -30,74 +28,10 @@ using Movement = equipment_records::Movement<equipment_records::reading::Yard>;
 
 } // namespace yard_equipment
 
-// One piece of equipment of the yard inventory, 54 keys. A record made
-// without values (every field absent) means that none is selected. The
-// lists read a missing or null key as empty.
-struct YardEqDatum
-{
-    std::optional<QString> equipmentNumber;
-    std::optional<QDateTime> lastDateIn;
-    std::optional<boost::json::value> lastDateOut;
-    std::optional<QDateTime> scheduleDate;
-    std::optional<QString> lastReferenceNumber;
-    std::optional<QString> lastYardLocation;
-    std::optional<QString> equipmentType;
-    std::optional<QString> emptyOutboundInspectionStatus;
-    std::optional<QString> lastCustomer;
-    std::optional<QString> lastPosition;
-    std::optional<QString> lastShipper;
-    std::optional<QString> equipmentStatus;
-    std::optional<boost::json::value> inspectionStatus;
-    std::optional<QString> equipmentSize;
-    // Under the keys "lastIngateEDIStatus" and "lastOutgateEDIStatus".
-    std::optional<QString> lastIngateEdiStatus;
-    std::optional<QString> lastOutgateEdiStatus;
-    std::optional<QString> line;
-    std::optional<JsonNumber> freeTime;
-    std::optional<JsonNumber> tare;
-    std::optional<JsonNumber> scaledTare;
-    std::optional<QString> age;
-    std::optional<JsonNumber> maxWeight;
-    std::optional<JsonNumber> currentWeight;
-    std::optional<QString> currentAssignmentType;
-    std::vector<boost::json::value> currentSealNumberList;
-    std::optional<QString> currentSealNumber;
-    std::optional<yard_equipment::EquipmentTracking> equipmentTracking;
-    std::vector<yard_equipment::Movement> movements;
-    std::vector<boost::json::value> transloadOrders;
-    std::vector<yard_equipment::TransloadBooking> transloadBookings;
-    std::vector<boost::json::value> oceanBookings;
-    std::vector<yard_equipment::EquipmentNote> equipmentNotes;
-    std::vector<yard_equipment::Cargo> cargo;
-    std::optional<JsonNumber> containerInOutId;
-    std::optional<JsonNumber> miniUnitId;
-    std::optional<JsonNumber> storageContainerId;
-    std::optional<bool> isIntact;
-    std::vector<boost::json::value> pictures;
-    std::vector<boost::json::value> takenPictures;
-    std::vector<QString> requiredPictures;
-    std::vector<QString> pendingPictures;
-    std::vector<QString> requiredInspections;
-    std::vector<QString> pendingInspections;
-    std::vector<boost::json::value> blocks;
-    std::vector<boost::json::value> holdings;
-    std::vector<boost::json::value> inspections;
-    std::vector<boost::json::value> transloadTransactions;
-    std::optional<QString> id;
-    std::optional<QString> createdBy;
-    std::optional<bool> isSoftDeleted;
-    std::optional<QDateTime> createdDate;
-    std::optional<QString> lastModifiedBy;
-    std::optional<QDateTime> lastModifiedDate;
-    std::optional<QString> lastBookingNumber;
-
-    // The first movement marked current; none without one.
-    const yard_equipment::Movement *currentMovement() const;
-
-    static YardEqDatum fromJson(const boost::json::value &v);
-    boost::json::object toJson() const;
-    friend bool operator==(const YardEqDatum &, const YardEqDatum &) = default;
-};
+// One piece of equipment of the yard inventory, 54 keys
+// (model/equipment/equipment_datum.h). A record made without values (every
+// field absent) means that none is selected.
+using YardEqDatum = equipment_records::EquipmentDatum<equipment_records::reading::Yard>;
 
 // A page of the yard inventory. An empty page (as a first-page load starts
 // with) has no rows and every other field absent.

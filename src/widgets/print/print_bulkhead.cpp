@@ -11,8 +11,6 @@
 #include "widgets/chrome/customized_app_bar.h"
 #include "widgets/chrome/glyph_label.h"
 #include "widgets/overlays/overlay_manager.h"
-#include "widgets/overlays/snackbar.h"
-#include "widgets/print/print_bulkhead_target.h"
 #include "widgets/theme.h"
 
 #include <QCoroFuture>
@@ -66,14 +64,6 @@ void clearLayout(QLayout *layout)
         }
         delete item;
     }
-}
-
-// The bar of a picture that could not be printed, for 3 s.
-void showPrintFailure()
-{
-    auto *bar = new Snackbar(Snackbar::Kind::Error, QStringLiteral("Error"), QStringLiteral("Failed to print the picture"));
-    bar->setStayMs(3000);
-    OverlayManager::instance().enqueueSnackbar(bar);
 }
 
 } // namespace
@@ -356,6 +346,7 @@ std::optional<QString> PrintBulkhead::backPicture(const LoadingInstructionDatum 
 PrintBulkhead::PrintBulkhead(TransloadOrderCard order, QWidget *parent)
     : QWidget(parent)
     , m_order(std::move(order))
+    , m_tagPrint(new TagPicturePrint(this))
 {
     setObjectName(QStringLiteral("printBulkhead"));
     auto *layout = new QVBoxLayout(this);
@@ -565,95 +556,32 @@ QPointer<BulkheadPrintOptions> PrintBulkhead::_showPrintOptionsDialog(std::optio
     auto *options = new BulkheadPrintOptions(title, [self, picturePath](PrintType type, int copies) {
         if (!self)
             return;
+        // The screen has no use for the job printed: the print only runs.
+        auto run = [](QCoro::Task<std::optional<BulkheadPrintJob>> printing) -> QCoro::Task<void> {
+            co_await std::move(printing);
+        };
         if (picturePath)
-            launch(self->_generateAndPrintSinglePicture(*picturePath, type, copies),
+            launch(run(self->_generateAndPrintSinglePicture(*picturePath, type, copies)),
                    QStringLiteral("print single picture"));
         else
-            launch(self->_generateAndPrintPdf(type, copies), QStringLiteral("print all pictures"));
+            launch(run(self->_generateAndPrintPdf(type, copies)), QStringLiteral("print all pictures"));
     });
     options->open();
     return options;
 }
 
-QCoro::Task<std::optional<QByteArray>> PrintBulkhead::fetchPicture(QString address, QString which)
+QCoro::Task<std::optional<BulkheadPrintJob>> PrintBulkhead::_generateAndPrintPdf(PrintType printType, int copies)
 {
-    try {
-        auto fetching = pictures::fetchBytes(QUrl(address));
-        QByteArray bytes = co_await std::move(fetching);
-        qDebug().noquote() << which + QStringLiteral(" picture loaded successfully");
-        co_return bytes;
-    } catch (...) {
-        logFailure(std::current_exception(), QStringLiteral("Error loading %1 image").arg(which.toLower()));
-        co_return std::nullopt;
-    }
+    auto printing = m_tagPrint->printAll(frontPicture(m_selected), backPicture(m_selected), printType, copies);
+    co_return co_await std::move(printing);
 }
 
-QCoro::Task<void> PrintBulkhead::_generateAndPrintPdf(PrintType printType, int copies)
+QCoro::Task<std::optional<BulkheadPrintJob>> PrintBulkhead::_generateAndPrintSinglePicture(QString picturePath,
+                                                                                          PrintType printType,
+                                                                                          int copies)
 {
-    QPointer<PrintBulkhead> self(this);
-    const LoadingInstructionDatum instruction = m_selected;
-    const auto frontAddress = frontPicture(instruction);
-    const auto backAddress = backPicture(instruction);
-    if (!frontAddress && !backAddress)
-        co_return;
-    try {
-        std::optional<QByteArray> front;
-        std::optional<QByteArray> back;
-        if (frontAddress) {
-            auto fetching = fetchPicture(*frontAddress, QStringLiteral("Front"));
-            front = co_await std::move(fetching);
-        }
-        if (backAddress) {
-            auto fetching = fetchPicture(*backAddress, QStringLiteral("Back"));
-            back = co_await std::move(fetching);
-        }
-        qDebug().noquote() << "Print type selected: " + bulkhead_print::typeText(printType) + ", Copies: "
-                                  + QString::number(copies);
-        auto building = bulkhead_print::buildDocument(front, back, printType, 1);
-        const bulkhead_print::Document document = co_await std::move(building);
-        qDebug().noquote() << (document.front && document.back ? "Both front and back pictures are available - creating pages based on format"
-                               : document.front ? "Only front picture is available - creating page"
-                               : document.back  ? "Only back picture is available - creating page"
-                                                : "No pictures available - creating an empty PDF");
-        if (!self)
-            co_return;
-        const QString jobName =
-            bulkhead_print::allPicturesJobName(printType, copies, Clock::msecsSinceEpoch());
-        sendBulkheadPrint({document, jobName, copies}, window());
-    } catch (...) {
-        logFailure(std::current_exception(), QStringLiteral("Error printing"));
-    }
-}
-
-QCoro::Task<void> PrintBulkhead::_generateAndPrintSinglePicture(QString picturePath, PrintType printType, int copies)
-{
-    QPointer<PrintBulkhead> self(this);
-    const bool isFront = picturePath == frontPicture(m_selected);
-    QByteArray bytes;
-    try {
-        auto fetching = pictures::fetchBytes(QUrl(picturePath));
-        bytes = co_await std::move(fetching);
-    } catch (const PictureError &error) {
-        qWarning().noquote() << "Error loading image: " + error.message();
-        // A refused status only goes to the log; an address or a file that
-        // can never print tells the operator.
-        if (error.kind() == PictureError::Kind::Network || error.kind() == PictureError::Kind::TimedOut)
-            co_return;
-        showPrintFailure();
-        co_return;
-    }
-    auto building = bulkhead_print::buildDocument(bytes, std::nullopt, printType, 1);
-    const bulkhead_print::Document document = co_await std::move(building);
-    if (!self)
-        co_return;
-    if (!document.front) {
-        qWarning().noquote() << "Error printing single picture: the picture could not be read";
-        showPrintFailure();
-        co_return;
-    }
-    const QString jobName =
-        bulkhead_print::singlePictureJobName(isFront, printType, copies, Clock::msecsSinceEpoch());
-    sendBulkheadPrint({document, jobName, copies}, window());
+    auto printing = m_tagPrint->printOne(picturePath, picturePath == frontPicture(m_selected), printType, copies);
+    co_return co_await std::move(printing);
 }
 
 } // namespace yard

@@ -2,6 +2,7 @@
 
 #include "controller/print/bulkhead_order_card.h"
 #include "controller/print/bulkhead_print.h"
+#include "controller/print/tag_picture_print.h"
 #include "model/loading_instruction/loading_instruction_model.h"
 #include "widgets/chrome/tappable_box.h"
 #include "widgets/overlays/overlay_manager.h"
@@ -106,7 +107,7 @@ private:
 // one of the order's loading instructions, sees its front and back pictures
 // and prints them as bag tags, a bulkhead label or a full page, all at once
 // or one by one. Pictures are fetched again for each print and prepared on
-// a worker.
+// a worker (TagPicturePrint, the screen's own).
 class PrintBulkhead : public QWidget
 {
     Q_OBJECT
@@ -122,8 +123,11 @@ public:
 
     // The options dialog for every picture (no address) or one picture.
     QPointer<BulkheadPrintOptions> _showPrintOptionsDialog(std::optional<QString> picturePath = std::nullopt);
-    QCoro::Task<void> _generateAndPrintPdf(PrintType printType, int copies);
-    QCoro::Task<void> _generateAndPrintSinglePicture(QString picturePath, PrintType printType, int copies);
+    // The prints of the selected instruction's pictures; each answers the
+    // job handed to the printer, if any.
+    QCoro::Task<std::optional<BulkheadPrintJob>> _generateAndPrintPdf(PrintType printType, int copies);
+    QCoro::Task<std::optional<BulkheadPrintJob>> _generateAndPrintSinglePicture(QString picturePath,
+                                                                               PrintType printType, int copies);
     QString _getPictureTypeFromPath(const QString &picturePath) const;
 
     // The front and back addresses of an instruction, when it has them.
@@ -136,9 +140,9 @@ protected:
 private:
     void redrawInstructions();
     void redrawPreview();
-    QCoro::Task<std::optional<QByteArray>> fetchPicture(QString address, QString which);
 
     TransloadOrderCard m_order;
+    TagPicturePrint *m_tagPrint = nullptr;
     LoadingInstructionDatum m_selected = LoadingInstructionDatum::empty();
     bool m_loadStarted = false;
     QString m_instructionState;

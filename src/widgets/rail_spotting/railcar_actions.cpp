@@ -258,7 +258,7 @@ void installRailcarActionUi()
         showReleaseEmptyConfirmDialog(std::move(items), std::move(send), std::move(done));
     };
     ui.releaseCompleted = &releaseCompleted;
-    rail().actionUi = std::move(ui);
+    rail().railcarActions().ui = std::move(ui);
 }
 
 QPointer<OverlayDialog> showIndividualReleaseConfirmation(const Datum &railcar)
@@ -269,7 +269,7 @@ QPointer<OverlayDialog> showIndividualReleaseConfirmation(const Datum &railcar)
     c.subtitle = railcar.equipmentNumber.value_or(QString());
     c.dateLabel = QStringLiteral("Release Date & Time");
     c.confirmText = QStringLiteral("Confirm Release");
-    c.confirm = [railcar](QDateTime at) { launch(rail().releaseEquipment(railcar, at), QStringLiteral("release railcar")); };
+    c.confirm = [railcar](QDateTime at) { launch(rail().railcarActions().releaseEquipment(railcar, at), QStringLiteral("release railcar")); };
     return openConfirmation(std::move(c));
 }
 
@@ -282,7 +282,7 @@ QPointer<OverlayDialog> showIndividualOutgateConfirmation(const Datum &railcar)
     c.subtitle = railcar.equipmentNumber.value_or(QString());
     c.dateLabel = QStringLiteral("Outgate Date & Time");
     c.confirmText = QStringLiteral("Confirm Outgate");
-    c.confirm = [railcar](QDateTime at) { launch(rail().outgateEquipment(railcar, at), QStringLiteral("outgate railcar")); };
+    c.confirm = [railcar](QDateTime at) { launch(rail().railcarActions().outgateEquipment(railcar, at), QStringLiteral("outgate railcar")); };
     return openConfirmation(std::move(c));
 }
 
@@ -296,12 +296,12 @@ QPointer<OverlayDialog> showReleaseConfirmation(const sites::TrackConfig &track)
     c.dateLabel = QStringLiteral("Release Date & Time");
     c.confirmText = QStringLiteral("Release All");
     c.forTrack = true;
-    c.taken = numbersOf(rail().releasableOnTrack(track.trackCode));
+    c.taken = numbersOf(rail().railcarActions().releasableOnTrack(track.trackCode));
     c.takenLine = QStringLiteral(" railcar(s) will be released");
     c.takenHeading = QStringLiteral("Equipment to release:");
     c.noneText = QStringLiteral("No equipment available to release on this track.");
     const QString code = track.trackCode;
-    c.confirm = [code](QDateTime at) { launch(rail().releaseAllOnTrack(code, at), QStringLiteral("release track")); };
+    c.confirm = [code](QDateTime at) { launch(rail().railcarActions().releaseAllOnTrack(code, at), QStringLiteral("release track")); };
     return openConfirmation(std::move(c));
 }
 
@@ -316,12 +316,12 @@ QPointer<OverlayDialog> showOutgateAllConfirmation(const sites::TrackConfig &tra
     c.dateLabel = QStringLiteral("Outgate Date & Time");
     c.confirmText = QStringLiteral("Outgate All");
     c.forTrack = true;
-    c.taken = numbersOf(rail().outgateableOnTrack(track.trackCode));
+    c.taken = numbersOf(rail().railcarActions().outgateableOnTrack(track.trackCode));
     c.takenLine = QStringLiteral(" railcar(s) will be outgated");
     c.takenHeading = QStringLiteral("Equipment to outgate:");
     c.noneText = QStringLiteral("No released equipment available to outgate on this track.");
     const QString code = track.trackCode;
-    c.confirm = [code](QDateTime at) { launch(rail().outgateAllOnTrack(code, at), QStringLiteral("outgate track")); };
+    c.confirm = [code](QDateTime at) { launch(rail().railcarActions().outgateAllOnTrack(code, at), QStringLiteral("outgate track")); };
     return openConfirmation(std::move(c));
 }
 
@@ -370,7 +370,7 @@ public:
                                          QStringLiteral("placingOnHoldText"), card), 1);
         column->addLayout(row);
         const QPointer<OverlayDialog> progress = OverlayManager::instance().openDialog(card, false);
-        launch(holdClosing(progress, rail().placeOnHold(railcar, reasons)), QStringLiteral("hold railcar"));
+        launch(holdClosing(progress, rail().railcarActions().placeOnHold(railcar, reasons)), QStringLiteral("hold railcar"));
     }
 
 private:

@@ -2,8 +2,8 @@
 
 #include "config/settings.h"
 #include "controller/current_yard.h"
-#include "controller/save_state.h"
 #include "controller/scale/scale_reader.h"
+#include "controller/scale/scale_ticket_upload.h"
 #include "model/sites.h"
 #include "utils/clock.h"
 #include "utils/date_time_utils.h"
@@ -20,7 +20,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -32,8 +31,6 @@
 #include <qcoro/qcorosignal.h>
 
 namespace yard {
-
-Q_DECLARE_LOGGING_CATEGORY(lcScalePicker)
 
 namespace {
 
@@ -485,15 +482,30 @@ QCoro::Task<QByteArray> ScaleTicket::capturePngOffThread(qreal ratio)
     co_return co_await std::move(encoding);
 }
 
+namespace {
+
+// The ticket drawn for its upload; nothing once it is gone.
+QCoro::Task<QByteArray> capturedTicket(QPointer<ScaleTicket> ticket)
+{
+    if (!ticket)
+        co_return QByteArray();
+    auto capture = ticket->capturePngOffThread(3.0);
+    co_return co_await std::move(capture);
+}
+
+} // namespace
+
 QCoro::Task<bool> showScaleTicketDialog(ScaleEntry scale, ScaleData data, std::optional<QString> containerNumber,
                                         std::optional<QString> equipmentId, std::optional<QDateTime> timestamp)
 {
     auto result = std::make_shared<bool>(false);
+    auto *card = new QWidget;
+    // While the upload runs, the dialog neither closes nor uploads again.
+    const QPointer<ScaleTicketUpload> work = new ScaleTicketUpload(equipmentId, containerNumber, card);
     // Weighed into the warehouse there is no equipment to upload the ticket
     // to: the dialog only shows it and says so.
-    const bool uploads = equipmentId && !equipmentId->isEmpty();
+    const bool uploads = work->uploads();
     const QString action = uploads ? QStringLiteral("Upload && Continue") : QStringLiteral("Continue");
-    auto *card = new QWidget;
     card->setObjectName(QStringLiteral("scaleTicketDialog"));
     card->setMaximumWidth(420);
     card->setMinimumWidth(420);
@@ -551,10 +563,8 @@ QCoro::Task<bool> showScaleTicketDialog(ScaleEntry scale, ScaleData data, std::o
     footer->addWidget(upload, 2);
     root->addLayout(footer);
 
-    // While the upload runs, the dialog neither closes nor uploads again.
-    const QPointer<SaveState> uploading = new SaveState(card);
-    auto finish = [card, result, uploading](bool value) {
-        if (uploading && uploading->isBusy())
+    auto finish = [card, result, work](bool value) {
+        if (work && work->uploading.isBusy())
             return;
         *result = value;
         closeCard(card);
@@ -571,52 +581,26 @@ QCoro::Task<bool> showScaleTicketDialog(ScaleEntry scale, ScaleData data, std::o
         upload->setEnabled(!on);
         upload->setText(on ? QStringLiteral("Uploading…") : action);
     };
-    QObject::connect(upload, &QPushButton::clicked, card,
-                     [cardGuard, ticketGuard, showUploading, result, uploading, equipmentId, containerNumber, uploads,
-                      finish] {
-        if (!uploading || uploading->isBusy())
+    QObject::connect(upload, &QPushButton::clicked, card, [cardGuard, ticketGuard, showUploading, result, work, uploads] {
+        if (!work || work->uploading.isBusy())
             return;
-        if (!uploads) {
-            qCInfo(lcScalePicker) << "Scale ticket: weighed into the warehouse, nothing uploaded";
-            finish(true);
-            return;
-        }
-        showUploading(true);
-        auto run = [](QPointer<QWidget> card, QPointer<ScaleTicket> ticket, SaveState::Ticket uploading,
+        auto run = [](QPointer<QWidget> card, QPointer<ScaleTicket> ticket, QPointer<ScaleTicketUpload> work,
                       std::function<void(bool)> showUploading, std::shared_ptr<bool> result,
-                      std::optional<QString> equipmentId, std::optional<QString> containerNumber) -> QCoro::Task<void> {
-            // Drawn here, encoded on a worker: the event loop goes on meanwhile.
-            QByteArray png;
-            if (ticket) {
-                auto capture = ticket->capturePngOffThread(3.0);
-                png = co_await std::move(capture);
-            }
+                      bool uploads) -> QCoro::Task<void> {
+            if (uploads)
+                showUploading(true);
+            auto sending = work->upload([ticket] { return capturedTicket(ticket); });
+            const bool done = co_await std::move(sending);
             if (!card)
                 co_return;
-            if (png.isEmpty()) {
-                qCWarning(lcScalePicker) << "Image capture error: the ticket could not be drawn";
-                showErrorSnackBar(QStringLiteral("Failed to generate ticket image"));
-                uploading.end();
+            if (uploads)
                 showUploading(false);
-                co_return;
-            }
-            auto upload = ScaleReader::uploadTicket(equipmentId, containerNumber, png);
-            const bool uploaded = co_await std::move(upload);
-            if (!uploaded) {
-                uploading.end();
-                showUploading(false);
-                co_return;
-            }
-            if (!card)
+            if (!done)
                 co_return;
             *result = true;
-            uploading.saved();
-            uploading.end();
-            showUploading(false);
             closeCard(card);
         };
-        launch(run(cardGuard, ticketGuard, uploading->begin(), showUploading, result, equipmentId, containerNumber),
-               QStringLiteral("scale ticket upload"));
+        launch(run(cardGuard, ticketGuard, work, showUploading, result, uploads), QStringLiteral("scale ticket upload"));
     });
 
     auto wait = openAndWait(card, false);

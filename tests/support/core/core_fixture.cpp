@@ -27,6 +27,7 @@ CoreFixture::CoreFixture(bool signedIn)
         log.error = [note](const QString &message) { note(QStringLiteral("error"), message); };
         log.success = [note](const QString &message) { note(QStringLiteral("success"), message); };
         log.warning = [note](const QString &message) { note(QStringLiteral("warning"), message); };
+        log.errorBar = [note](const QString &message) { note(QStringLiteral("errorBar"), message); };
         log.loading = [note] { note(QStringLiteral("loading"), QString()); };
         log.apiError = [note](const ApiError &error) { note(QStringLiteral("apiError"), error.toString()); };
         log.signInFailure = [note](const QString &title, const QString &message, const QStringList &) {
