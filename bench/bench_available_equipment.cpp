@@ -2,6 +2,7 @@
 // the bare parse of the same bytes (target: at most 1.5x), and the UI thread's
 // time to reload the dialog's grid with those rows (target: under 50 ms in
 // Release), printed before the ratio.
+#include "controller/load_stage.h"
 #include "model/transload/equipement_model.h"
 #include "utils/json.h"
 #include "controller/load.h"
@@ -52,7 +53,7 @@ QByteArray makeReply(int rows)
 // The UI thread's time to replace the grid's rows and paint the result.
 void printGridReload(const EquipementModel &model)
 {
-    yard::Load<EquipementModel> load;
+    yard::Load<EquipementModel, LoadStage> load;
     yard::TableView view(yard::availableEquipmentModel(
                              &load, [&load]() -> const std::vector<EquipmenetDatum> & { return load.value().data; }),
                          yard::availableEquipmentStyle());
@@ -61,11 +62,11 @@ void printGridReload(const EquipementModel &model)
     std::vector<qint64> times;
     for (int i = 0; i < 15; ++i) {
         // Each reload starts from an empty grid, as a search does.
-        load.set({});
+        LoadStage::set(load, {});
         QCoreApplication::processEvents();
         QElapsedTimer timer;
         timer.start();
-        load.set(model);
+        LoadStage::set(load, model);
         view.viewport()->repaint();
         QCoreApplication::processEvents();
         times.push_back(timer.nsecsElapsed());

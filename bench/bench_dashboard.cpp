@@ -11,6 +11,7 @@
 // the loop's longest pause until every preview page is placed (target:
 // under 16 ms).
 #include "bench_app.h"
+#include "controller/load_stage.h"
 #include "resident_memory.h"
 #include "controller/dashboard/dashboard_controller.h"
 #include "controller/registry.h"
@@ -113,7 +114,7 @@ void BM_ScheduleShow(benchmark::State &state)
     const int count = int(state.range(0));
     const ScheduleEquipmentDashboard rows = day(count);
     auto &controller = DashboardController::to();
-    controller.scheduleEquipment.set({});
+    LoadStage::set(controller.scheduleEquipment, {});
     RefreshableList list;
     list.setHasMore(false);
     list.footer()->hide();
@@ -131,7 +132,7 @@ void BM_ScheduleShow(benchmark::State &state)
         g_cells = 0;
         QElapsedTimer t;
         t.start();
-        controller.scheduleEquipment.set(rows);
+        LoadStage::set(controller.scheduleEquipment, rows);
         const double ms = settleAndTime(t);
         state.SetIterationTime(ms / 1e3);
         totalMs += ms;
@@ -140,7 +141,7 @@ void BM_ScheduleShow(benchmark::State &state)
         if (schedule->model()->rowCount() != count)
             state.SkipWithError("the table did not take the rows");
         // Back to an empty day, untimed.
-        controller.scheduleEquipment.set({});
+        LoadStage::set(controller.scheduleEquipment, {});
         QApplication::processEvents(QEventLoop::AllEvents);
     }
     const std::string name = std::to_string(count) + " rows";
@@ -191,7 +192,7 @@ void reportScreen()
         std::printf("empty window, 1180x700, shown in %.1f ms (not counted)\n", opening.nsecsElapsed() / 1e6);
     }
 
-    DashboardController::to().scheduleEquipment.set(day(kRows));
+    LoadStage::set(DashboardController::to().scheduleEquipment, day(kRows));
     yard::bench::resetPeak();
     QEventLoop loop;
     yard::bench::UiLoopWatch watch;
@@ -230,7 +231,7 @@ void reportScreen()
     yard::bench::target("report screen, 1000 units, generated and shown", shownMs, 1000, "ms");
     yard::bench::target("report screen, peak resident memory", peakMiB, 120, "MiB");
     yard::bench::target("report screen, longest UI pause", watch.longestPauseMs(), 16, "ms");
-    DashboardController::to().scheduleEquipment.set({});
+    LoadStage::set(DashboardController::to().scheduleEquipment, {});
 }
 
 void line(const char *what, double ms, const char *baseName, double base, const char *target)

@@ -9,6 +9,7 @@
 // and 200 container cards beside the 21 task cards of the same run (targets:
 // 20 cards under 16 ms, 200 cards at most 2 times the 21 task cards).
 #include "bench_app.h"
+#include "controller/load_stage.h"
 #include "controller/transload/inbound_transload_controller.h"
 #include "controller/paged_list.h"
 #include "controller/registry.h"
@@ -66,21 +67,21 @@ InboundTaskModel rows(int count, int from = 0)
 class BenchPage : public TaskGridPage
 {
 public:
-    explicit BenchPage(PagedList<InboundTaskModel> &list)
+    explicit BenchPage(PagedList<InboundTaskModel, LoadStage> &list)
         : TaskGridPage(list, &InboundTaskGridCardScreen::cardContent, &open)
     {
     }
     static void open(const InboundDatum &) {}
 };
 
-std::unique_ptr<PagedList<InboundTaskModel>> makeList(int count)
+std::unique_ptr<PagedList<InboundTaskModel, LoadStage>> makeList(int count)
 {
     PagedListOptions options;
     options.name = QStringLiteral("bench tasks");
-    auto list = std::make_unique<PagedList<InboundTaskModel>>(
+    auto list = std::make_unique<PagedList<InboundTaskModel, LoadStage>>(
         options, [](int page) -> QCoro::Task<InboundTaskModel> { co_return rows(21, (page - 1) * 21); });
-    list->setModel(rows(count));
-    list->setAtEnd(false);
+    LoadStage::setModel(*list, rows(count));
+    LoadStage::setAtEnd(*list, false);
     return list;
 }
 
@@ -138,8 +139,8 @@ void BM_AppendPage(benchmark::State &state)
         totalMs += ms;
         ++runs;
         // Back to one page, untimed.
-        list->setModel(rows(21));
-        list->setAtEnd(false);
+        LoadStage::setModel(*list, rows(21));
+        LoadStage::setAtEnd(*list, false);
         QApplication::processEvents(QEventLoop::AllEvents);
     }
     g_meanMs["append"] = runs ? totalMs / runs : 0;
@@ -169,7 +170,7 @@ OutboundEquipementModel containers(int count)
 void BM_ContainerList(benchmark::State &state)
 {
     const int count = int(state.range(0));
-    InboundTransloadController::to().outboundEquipment.set(containers(count));
+    LoadStage::set(InboundTransloadController::to().outboundEquipment, containers(count));
     double totalMs = 0;
     qint64 painted = 0;
     int runs = 0;

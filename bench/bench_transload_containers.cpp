@@ -5,6 +5,7 @@
 // cost at most 12 times 21 cards (the cost grows with the cards, no work per
 // pair of cards).
 #include "bench_app.h"
+#include "controller/load_stage.h"
 #include "controller/transload/inbound_transload_controller.h"
 #include "controller/loading_instruction/loading_instruction_controller.h"
 #include "controller/registry.h"
@@ -89,7 +90,7 @@ Shown buildAndShow(const OutboundEquipementModel &rows)
     shown.area->setWidgetResizable(true);
     shown.view = new CardViewTransloadContainers(nullptr, [] {});
     shown.area->setWidget(shown.view);
-    InboundTransloadController::to().outboundEquipment.set(rows);
+    LoadStage::set(InboundTransloadController::to().outboundEquipment, rows);
     shown.area->resize(1200, 800);
     shown.area->show();
     QApplication::processEvents(QEventLoop::AllEvents);

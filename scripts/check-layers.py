@@ -13,8 +13,10 @@ section folders: a file includes nothing of a higher rank. Sections talk through
 controllers: a controller/<a>/ file includes of another section's folder
 controller/<b>/ only a shared controller (SHARED_CONTROLLERS, named in
 src/README.md too) and the kit at controller/'s top, and the section folders
-of a layer (widgets/ aside) include each other in no cycle. Prints each
-offence and a summary line.
+of a layer (widgets/ aside) include each other in no cycle. A load changes
+only in its owner's hands: no file of src/ includes controller/load_stage.h
+or names LoadStage, the tests' and the screenshot tool's way to set a load
+(the header itself aside). Prints each offence and a summary line.
 
 With --objects, reads the compiled objects of src/ instead (the build's
 src/ folder, after a build) and fails when an object needs a symbol that only
@@ -77,6 +79,9 @@ UI_EXCEPTIONS = {
 # it shares (src/README.md names the same): the state several sections read,
 # and the commands that change it. Any other section's state changes only by
 # its own controller, in reaction to a fact (controller/section_events.h).
+# The tests' and the screenshot tool's hand on a load; src/ never names it.
+LOAD_STAGE = 'controller/load_stage.h'
+
 SHARED_CONTROLLERS = {
     'loading_instruction': 'the selected loading instruction and booking',
     'equipment_check': 'the inspection state: the crew chosen, the pictures taken, the date',
@@ -349,6 +354,17 @@ def main():
             failures.append(f'{source}:{line}: includes "{target}" (a controller of another section that is not '
                             f'shared; tell it a fact through controller/section_events.h instead)')
 
+    staged = 0
+    for path in sorted(files):
+        if path == LOAD_STAGE:
+            continue
+        with open(os.path.join(args.root, path), encoding='utf-8') as f:
+            for number, text in enumerate(f, 1):
+                if 'LoadStage::' in text or f'"{LOAD_STAGE}"' in text:
+                    staged += 1
+                    failures.append(f'{path}:{number}: names LoadStage (only tests and tools set a load from '
+                                    f'outside; ask the owner\'s command instead)')
+
     edges = {}
     for source, target, _ in includes:
         a, b = unit_of(source), unit_of(target)
@@ -372,7 +388,8 @@ def main():
             print(failure)
     print(f'check-layers: {len(files)} files, {upward} upward includes, {below} UI includes below the '
           f'controllers, {ranked} widget includes of a higher rank, {across} includes of an unshared '
-          f'controller of another section, {len(cycles)} include cycles, {len(folder_cycles)} section folder cycles')
+          f'controller of another section, {staged} loads set from outside their owners, {len(cycles)} include '
+          f'cycles, {len(folder_cycles)} section folder cycles')
     return 1 if failures else 0
 
 

@@ -22,12 +22,20 @@ namespace yard {
 //
 // set() replaces the value and emits changed().
 //
+// `Owner` (the controller or work object that holds the load) alone changes
+// it: set(), update() and the LoadState changes (begin(), drop(), ...) are
+// private to it. Everyone else reads the value and the state and asks the
+// owner's commands for a change.
+//
 // snapshot() hands out the value as it is now, without a copy, for work on
 // another thread: the value a snapshot holds never changes. update() copies
 // the value first only while a snapshot of it is still held.
-template <typename T>
-class Load : public LoadState
+template <typename T, typename Owner>
+class Load : public OwnedLoadState<Owner>
 {
+    friend Owner;
+    friend LoadStage;
+
 public:
     explicit Load(T initial = T{})
         : m_value(std::make_shared<T>(std::move(initial)))
@@ -36,6 +44,8 @@ public:
 
     const T &value() const { return *m_value; }
     std::shared_ptr<const T> snapshot() const { return m_value; }
+
+private:
     void set(T value)
     {
         // Replaced where it stands unless a snapshot holds it.
@@ -43,7 +53,7 @@ public:
             m_value = std::make_shared<T>(std::move(value));
         else
             *m_value = std::move(value);
-        Q_EMIT changed();
+        Q_EMIT this->changed();
     }
     // Changes the value where it stands, without a copy of it (one item of
     // a long list, as live events change it), and emits changed() when
@@ -56,7 +66,7 @@ public:
         if (m_value.use_count() > 1)
             m_value = std::make_shared<T>(std::as_const(*m_value));
         if (std::forward<Change>(change)(*m_value))
-            Q_EMIT changed();
+            Q_EMIT this->changed();
     }
 
 private:

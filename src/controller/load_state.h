@@ -10,6 +10,8 @@
 
 namespace yard {
 
+struct LoadStage;
+
 // What every load of a controller shares: the busy flag, the text of the
 // last failure, and the generation that tells the current load from the
 // ones it superseded.
@@ -26,6 +28,8 @@ namespace yard {
 class LoadState : public QObject
 {
     Q_OBJECT
+    friend LoadStage;
+
 public:
     class Ticket
     {
@@ -53,6 +57,21 @@ public:
     // Why the last load failed; empty while a load runs and after one that
     // succeeded.
     QString failure() const { return m_failure; }
+    // Follows the current generation without loading: the ticket tells
+    // whether a load started since, and never touches the busy flag.
+    Ticket watch() const;
+    // Whether a load began since the state was created or last dropped.
+    bool isLive() const { return m_live; }
+
+Q_SIGNALS:
+    void busyChanged(bool busy);
+    // The records were replaced (emptied, loaded, reset).
+    void changed();
+    void failed(const QString &text);
+
+protected:
+    // The changes of the state: only its owner makes them (OwnedLoadState,
+    // Load, PagedList name the owner).
 
     // A new load: supersedes every load still running, clears the failure
     // and sets the busy flag (unless `showBusy` is false).
@@ -60,9 +79,6 @@ public:
     // A load that belongs to the current generation (a next page): a later
     // begin() or drop() supersedes it. Sets the busy flag.
     Ticket join();
-    // Follows the current generation without loading: the ticket tells
-    // whether a load started since, and never touches the busy flag.
-    Ticket watch() const;
     // Supersedes every load still running and clears the busy flag and the
     // failure (a sign-out, or records emptied by someone else).
     void drop();
@@ -73,19 +89,11 @@ public:
     // A list shown for the old yard loads the new one; a list never loaded,
     // emptied, or loaded again since the change stays as it is.
     void followYard(std::function<QCoro::Task<void>()> reload, QString what);
-    // Whether a load began since the state was created or last dropped.
-    bool isLive() const { return m_live; }
 
     void setBusy(bool busy);
     // Stores the failure text of a load; a text that is not empty is
     // emitted with failed().
     void setFailure(QString text);
-
-Q_SIGNALS:
-    void busyChanged(bool busy);
-    // The records were replaced (emptied, loaded, reset).
-    void changed();
-    void failed(const QString &text);
 
 private:
     quint64 m_generation = 0;
@@ -93,6 +101,27 @@ private:
     bool m_live = false;
     bool m_yardReloadQueued = false;
     QString m_failure;
+};
+
+// The busy flag, failure and generation of loads that keep their values
+// elsewhere (a set of pictures, a save's reads): readable by anyone, changed
+// only by `Owner`.
+template <typename Owner>
+class OwnedLoadState : public LoadState
+{
+    friend Owner;
+    friend LoadStage;
+
+public:
+    using LoadState::LoadState;
+
+private:
+    using LoadState::begin;
+    using LoadState::drop;
+    using LoadState::followYard;
+    using LoadState::join;
+    using LoadState::setBusy;
+    using LoadState::setFailure;
 };
 
 } // namespace yard

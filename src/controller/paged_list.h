@@ -56,10 +56,15 @@ const Row *sameRow(const std::vector<Row> &rows, const Row &selected, const RowI
 // A paged, searchable list of `Model` (a reply with a `data` vector of
 // rows): PagedListCore with the records and the two loads. `fetch` asks the
 // back end for one page; it builds the request from what the owner holds at
-// the time it is called.
-template <typename Model>
+// the time it is called. `Owner` alone changes the records and the state
+// (setModel(), reset(), begin(), ...); everyone else reads them and gives
+// the commands of PagedListCore.
+template <typename Model, typename Owner>
 class PagedList : public PagedListCore
 {
+    friend Owner;
+    friend LoadStage;
+
 public:
     using Row = typename decltype(Model::data)::value_type;
     using Fetch = std::function<QCoro::Task<Model>(int page)>;
@@ -77,6 +82,19 @@ public:
     const Model &model() const { return m_model; }
     const auto &rows() const { return m_model.data; }
     int rowCount() const override { return int(m_model.data.size()); }
+
+private:
+    using PagedListCore::begin;
+    using PagedListCore::drop;
+    using PagedListCore::followYard;
+    using PagedListCore::join;
+    using PagedListCore::reset;
+    using PagedListCore::searchTimer;
+    using PagedListCore::setAtEnd;
+    using PagedListCore::setBusy;
+    using PagedListCore::setFailure;
+    using PagedListCore::setSearched;
+
     // Replaces the records (a first page, or a list built elsewhere).
     void setModel(Model model)
     {
@@ -95,6 +113,7 @@ public:
     // were appended (they are no longer in `page`).
     void takeFromNextPage(std::function<void(Model &shown, const Model &page)> take) { m_take = std::move(take); }
 
+public:
     // The first-page load. A failure (already shown to the operator) passes
     // on to the caller, unless the list only logs it.
     QCoro::Task<void> loadFirst() override

@@ -73,6 +73,8 @@ struct PagedListOptions
 class PagedListCore : public LoadState
 {
     Q_OBJECT
+    friend LoadStage;
+
 public:
     explicit PagedListCore(PagedListOptions options);
 
@@ -83,15 +85,16 @@ public:
     bool atEnd() const { return m_atEnd; }
     // The row count under which a page is the last one.
     int endThreshold() const { return m_options.endsBelow > 0 ? m_options.endsBelow : m_options.perPage; }
-    void setAtEnd(bool atEnd) { m_atEnd = atEnd; }
     // Whether the rows shown are the answer to a search of the timer.
     bool isSearched() const { return m_searched; }
-    void setSearched(bool searched);
     virtual int rowCount() const = 0;
+
+    // The commands anyone may give the list: the operator's search text, a
+    // change of it, and the loads of the first page and the next one. The
+    // rest changes the list only in its owner's hands (PagedList names it).
 
     // The operator's search text.
     QProperty<QString> search;
-    ClockTimer &searchTimer() { return m_search.timer(); }
 
     // The first page, and the page after the last one read.
     virtual QCoro::Task<void> loadFirst() = 0;
@@ -100,16 +103,19 @@ public:
     // search text, or another filter of the same list).
     void searchChanged(QString text);
 
-    // Forgets the rows, the page, the end, the search and its timer, the
-    // failure; loads still running are dropped when they answer.
-    void reset();
-
 Q_SIGNALS:
     // Rows [first, first + count) were added at the end.
     void rowsAppended(int first, int count);
     void searchedChanged(bool searched);
 
 protected:
+    void setAtEnd(bool atEnd) { m_atEnd = atEnd; }
+    void setSearched(bool searched);
+    ClockTimer &searchTimer() { return m_search.timer(); }
+    // Forgets the rows, the page, the end, the search and its timer, the
+    // failure; loads still running are dropped when they answer.
+    void reset();
+
     virtual void clearRows() = 0;
     void setPage(int page) { m_page = page; }
     // What a first-page load does with a failure: stores its text, then

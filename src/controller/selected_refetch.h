@@ -103,7 +103,7 @@ private:
 
     Rules m_rules;
     // Its generation tells the latest read; it goes with the owner.
-    LoadState m_reads;
+    OwnedLoadState<SelectedRefetch> m_reads;
 };
 
 } // namespace yard

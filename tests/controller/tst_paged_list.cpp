@@ -27,6 +27,8 @@
 using namespace yard;
 using namespace yard::test;
 
+class TestPagedList;
+
 namespace {
 
 const QString kPath = QString::fromLatin1(TaskListService::kInboundPath);
@@ -126,11 +128,11 @@ private Q_SLOTS:
     void watchTicketLeavesTheBusyFlagAlone();
 
 private:
-    PagedList<InboundTaskModel> &list() { return *m_list; }
+    PagedList<InboundTaskModel, TestPagedList> &list() { return *m_list; }
     QStringList sentSearches() const;
 
     std::unique_ptr<AppFixture> m_app;
-    std::unique_ptr<PagedList<InboundTaskModel>> m_list;
+    std::unique_ptr<PagedList<InboundTaskModel, TestPagedList>> m_list;
     int m_delayMs = 0;
     bool m_throw = false;
 };
@@ -146,7 +148,7 @@ void TestPagedList::init()
     options.perPage = kPerPage;
     options.searchDelayMs = [this] { return m_delayMs; };
     options.moreFailureLog = QStringLiteral("More rows failed: ");
-    m_list = std::make_unique<PagedList<InboundTaskModel>>(std::move(options), [this](int page) {
+    m_list = std::make_unique<PagedList<InboundTaskModel, TestPagedList>>(std::move(options), [this](int page) {
         if (m_throw)
             return fail();
         InboundTaskFilter filter;
@@ -280,7 +282,7 @@ void TestPagedList::firstPageOfAHiddenSection()
     options.path = kPath;
     options.perPage = kPerPage;
     options.section = QStringLiteral("Task List");
-    PagedList<InboundTaskModel> rowsOfTheSection(std::move(options), [](int page) {
+    PagedList<InboundTaskModel, TestPagedList> rowsOfTheSection(std::move(options), [](int page) {
         return fetchRows(InboundTaskFilter{}, page);
     });
     setShownSection(shown);
@@ -536,7 +538,7 @@ void TestPagedList::endIsApartFromThePageSize()
     options.perPage = perPage;
     options.endsBelow = endsBelow;
     options.moreFailureLog = QStringLiteral("More rows failed: ");
-    PagedList<InboundTaskModel> list(std::move(options), [](int page) { return fetchRows({}, page); });
+    PagedList<InboundTaskModel, TestPagedList> list(std::move(options), [](int page) { return fetchRows({}, page); });
     FakeBackend &backend = m_app->backend();
     backend.queue("POST", kPath, CannedReply::json(200, rows(1, firstPage)));
     runTask(list.loadFirst());
@@ -641,7 +643,7 @@ void TestPagedList::overtakenSelectedReadKeepsNoRecord()
 void TestPagedList::snapshotKeepsItsValue()
 {
     using Numbers = std::vector<int>;
-    Load<Numbers> load(Numbers{1, 2});
+    Load<Numbers, TestPagedList> load(Numbers{1, 2});
     auto append = [](int n) {
         return [n](Numbers &numbers) {
             numbers.push_back(n);
@@ -669,7 +671,7 @@ void TestPagedList::snapshotKeepsItsValue()
 
 void TestPagedList::watchTicketLeavesTheBusyFlagAlone()
 {
-    Load<int> load;
+    Load<int, TestPagedList> load;
     {
         auto running = load.begin();
         {

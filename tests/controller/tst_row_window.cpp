@@ -12,6 +12,8 @@
 
 using namespace yard;
 
+class TestRowWindow;
+
 namespace {
 
 using Numbers = std::vector<QString>;
@@ -63,7 +65,7 @@ void TestRowWindow::growsByStepsToTheEnd()
     QFETCH(int, rows);
     QFETCH(int, step);
     QFETCH(QList<int>, shownAfterEachMore);
-    Load<Numbers> loaded(windowRows(rows));
+    Load<Numbers, TestRowWindow> loaded(windowRows(rows));
     RowWindow<QString> window([&loaded]() -> const Numbers & { return loaded.value(); }, &loaded, step);
     QCOMPARE(window.matchCount(), rows);
     for (int i = 0; i < shownAfterEachMore.size(); ++i) {
@@ -78,7 +80,7 @@ void TestRowWindow::growsByStepsToTheEnd()
 
 void TestRowWindow::anEditShowsTheFirstStepAgain()
 {
-    Load<Numbers> loaded(windowRows(200));
+    Load<Numbers, TestRowWindow> loaded(windowRows(200));
     RowWindow<QString> window([&loaded]() -> const Numbers & { return loaded.value(); }, &loaded);
     window.showMore();
     window.showMore();
@@ -108,7 +110,7 @@ void TestRowWindow::filtersLoadedRowsOnEveryKey()
 {
     QFETCH(QStringList, keys);
     QFETCH(QList<int>, matches);
-    Load<Numbers> loaded(windowRows(30));
+    Load<Numbers, TestRowWindow> loaded(windowRows(30));
     RowWindow<QString> window([&loaded]() -> const Numbers & { return loaded.value(); }, &loaded, 5);
     QSignalSpy changed(&window, &RowWindowCore::changed);
     for (int i = 0; i < keys.size(); ++i) {
@@ -123,7 +125,7 @@ void TestRowWindow::filtersLoadedRowsOnEveryKey()
 
 void TestRowWindow::newRowsKeepTheWindowSize()
 {
-    Load<Numbers> loaded(windowRows(120));
+    Load<Numbers, TestRowWindow> loaded(windowRows(120));
     RowWindow<QString> window([&loaded]() -> const Numbers & { return loaded.value(); }, &loaded);
     window.showMore();
     QCOMPARE(window.shown(), 100);
@@ -139,7 +141,7 @@ void TestRowWindow::newRowsKeepTheWindowSize()
 
 void TestRowWindow::ordersItsMatches()
 {
-    Load<Numbers> loaded(Numbers{"TGHU3", "MSCU9", "mscu1", "MSCU2"});
+    Load<Numbers, TestRowWindow> loaded(Numbers{"TGHU3", "MSCU9", "mscu1", "MSCU2"});
     RowWindow<QString> window([&loaded]() -> const Numbers & { return loaded.value(); }, &loaded, 2);
     window.setOrder([](const QString &a, const QString &b) { return a < b; });
     window.setFilter(containing(QStringLiteral("mscu")));

@@ -1,5 +1,6 @@
 // The inbound equipment report: its cells, its file name, and the PDF read
 // back: pages, footers, the header row only once, and the empty day's box.
+#include "controller/load_stage.h"
 #include "widgets/dashboard/report.h"
 
 #include "app_fixture.h"
@@ -171,7 +172,7 @@ private Q_SLOTS:
             Registry::instance().put(std::make_unique<DashboardController>());
         ScheduleEquipmentDashboard day;
         day.data = units(60);
-        DashboardController::to().scheduleEquipment.set(day);
+        LoadStage::set(DashboardController::to().scheduleEquipment, day);
         test::RecordingPrintSink sink;
         test::UiServicesOverride printing([&sink](UiServices &ui) { ui.printing.sink = &sink; });
 
@@ -194,7 +195,7 @@ private Q_SLOTS:
         const QStringList printed = printedTexts([&job](QPrinter &printer) { job.render(printer); });
         QVERIFY(!printed.isEmpty());
         QCOMPARE(printed, pageTexts(screen.bytes()));
-        DashboardController::to().scheduleEquipment.set({});
+        LoadStage::set(DashboardController::to().scheduleEquipment, {});
     }
 
     // The preview draws a page when it is painted, on a worker, and draws
@@ -233,7 +234,7 @@ private Q_SLOTS:
             Registry::instance().put(std::make_unique<DashboardController>());
         ScheduleEquipmentDashboard day;
         day.data = units(300);
-        DashboardController::to().scheduleEquipment.set(day);
+        LoadStage::set(DashboardController::to().scheduleEquipment, day);
         const int pages = report::buildReportNow(day.data, QDate::currentDate(), 0).pageCount;
         QVERIFY(pages > 8);
 
@@ -282,7 +283,7 @@ private Q_SLOTS:
         const auto shown = screen.findChildren<report::PreviewPage *>();
         QVERIFY(std::any_of(shown.begin(), shown.end(),
                             [](const report::PreviewPage *page) { return page->index() == 0 && page->isDrawn(); }));
-        DashboardController::to().scheduleEquipment.set({});
+        LoadStage::set(DashboardController::to().scheduleEquipment, {});
     }
 
     // The report is written from the day the dashboard held when it was
@@ -295,7 +296,7 @@ private Q_SLOTS:
             Registry::instance().put(std::make_unique<DashboardController>());
         ScheduleEquipmentDashboard before;
         before.data = units(450);
-        DashboardController::to().scheduleEquipment.set(before);
+        LoadStage::set(DashboardController::to().scheduleEquipment, before);
 
         DashboardReport screen;
         screen.resize(1180, 700);
@@ -306,9 +307,9 @@ private Q_SLOTS:
         after.data = units(250);
         for (auto &item : after.data)
             item.equipmentNumber = item.equipmentNumber->replace(QStringLiteral("UNIT"), QStringLiteral("NEXT"));
-        DashboardController::to().scheduleEquipment.set(after);
+        LoadStage::set(DashboardController::to().scheduleEquipment, after);
         // A live change to the new day, while the report is still written.
-        DashboardController::to().scheduleEquipment.update([](ScheduleEquipmentDashboard &day) {
+        LoadStage::update(DashboardController::to().scheduleEquipment, [](ScheduleEquipmentDashboard &day) {
             day.data.front().equipmentNumber = QStringLiteral("LIVE0000");
             return true;
         });
@@ -321,7 +322,7 @@ private Q_SLOTS:
         QVERIFY(!text.contains(QStringLiteral("NEXT")));
         QVERIFY(!text.contains(QStringLiteral("LIVE")));
         QCOMPARE(DashboardController::to().scheduleEquipment.value().data.size(), std::size_t(250));
-        DashboardController::to().scheduleEquipment.set({});
+        LoadStage::set(DashboardController::to().scheduleEquipment, {});
     }
 
     // Its time and memory are measured by bench_dashboard.

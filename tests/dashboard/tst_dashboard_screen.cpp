@@ -2,6 +2,7 @@
 // the table's two densities and row taps, each panel's failure beside the
 // others' data, and the yard override.
 #include "app_fixture.h"
+#include "controller/load_stage.h"
 #include "task_runner.h"
 
 #include "config/settings.h"
@@ -201,7 +202,7 @@ private Q_SLOTS:
     {
         QFETCH(int, width);
         QFETCH(int, columns);
-        controller().scheduleEquipment.set(ScheduleEquipmentDashboard::fromJson(
+        LoadStage::set(controller().scheduleEquipment, ScheduleEquipmentDashboard::fromJson(
             boost::json::parse(R"({"data":[{"equipmentNumber":"A1","isLabelRequired":true}]})")));
         auto *widget = new ScheduleEquipmentWidget;
         auto *host = new QWidget;
@@ -246,10 +247,10 @@ private Q_SLOTS:
             "isLabelRequired":true,"equipmentType":"CONTAINER","line":"MSC","equipmentSize":"40HC",
             "availableDate":"2026-12-15T08:00:00","transloadBookings":[{"transloadServiceList":["Bag","Bulk"]}]}]})"));
         if (afterPlainerDay)
-            controller().scheduleEquipment.set(ScheduleEquipmentDashboard::fromJson(
+            LoadStage::set(controller().scheduleEquipment, ScheduleEquipmentDashboard::fromJson(
                 boost::json::parse(R"({"data":[{"equipmentNumber":"U1","availableDate":"2026-12-15T08:00:00"}]})")));
         else
-            controller().scheduleEquipment.set(day);
+            LoadStage::set(controller().scheduleEquipment, day);
         auto *host = new QWidget;
         auto *widget = new ScheduleEquipmentWidget;
         (new QVBoxLayout(host))->addWidget(widget);
@@ -258,7 +259,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(host));
         if (afterPlainerDay) {
             QCOMPARE(widget->model()->rowCount(), 1);
-            controller().scheduleEquipment.set(day);
+            LoadStage::set(controller().scheduleEquipment, day);
             QCOMPARE(widget->model()->item(0).equipmentStatus.value_or(QString()), QStringLiteral("COMPLETED"));
         }
         TableView *table = widget->table();
@@ -290,7 +291,7 @@ private Q_SLOTS:
         widget->resize(1200, 800);
         widget->show();
         QVERIFY(QTest::qWaitForWindowExposed(widget));
-        controller().scheduleEquipment.set(day);
+        LoadStage::set(controller().scheduleEquipment, day);
         widget->table()->viewport()->repaint();
         QCOMPARE(widget->model()->rowCount(), 1000);
         delete widget;
@@ -298,7 +299,7 @@ private Q_SLOTS:
 
     void failedPanelShowsItsFailureBesideTheOthers()
     {
-        controller().thirdPartyInspections.set(ThirdPartyInspectionResponse::fromJson(
+        LoadStage::set(controller().thirdPartyInspections, ThirdPartyInspectionResponse::fromJson(
             boost::json::parse(R"({"totalCount":1,"data":[{"certifierEntity":"Qualis"}]})")));
         auto *host = new QWidget;
         auto *layout = new QVBoxLayout(host);
@@ -306,9 +307,9 @@ private Q_SLOTS:
         auto *thirdParty = new ThirdPartyInspectionWidget;
         layout->addWidget(called);
         layout->addWidget(thirdParty);
-        controller().calledNotAssigned.setFailure(QStringLiteral("Failed to load called equipment: Unknown error"));
-        controller().calledNotAssigned.setBusy(true);
-        controller().calledNotAssigned.setBusy(false);
+        LoadStage::setFailure(controller().calledNotAssigned, QStringLiteral("Failed to load called equipment: Unknown error"));
+        LoadStage::setBusy(controller().calledNotAssigned, true);
+        LoadStage::setBusy(controller().calledNotAssigned, false);
         host->show();
         auto *calledFailure = called->findChild<QLabel *>(QStringLiteral("panelFailure"));
         auto *thirdFailure = thirdParty->findChild<QLabel *>(QStringLiteral("panelFailure"));

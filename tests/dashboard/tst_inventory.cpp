@@ -4,6 +4,7 @@
 // without credentials and opened in the viewer, the level bars growing,
 // and pull-to-refresh.
 #include "app_fixture.h"
+#include "controller/load_stage.h"
 #include "picture_support.h"
 
 #include "controller/dashboard/dashboard_controller.h"
@@ -85,11 +86,11 @@ private Q_SLOTS:
         PackagingGrid grid;
         auto *body = grid.findChild<QStackedWidget *>();
         QCOMPARE(body->currentWidget()->objectName(), QStringLiteral("packagingNoData"));
-        alerts.setBusy(true);
+        LoadStage::setBusy(alerts, true);
         QCOMPARE(grid.model()->rowCount(), 12);
         QVERIFY(grid.model()->isPlaceholder());
-        alerts.set(PackagingInventoryAlerts::fromJson(boost::json::parse(R"({"data":[{"product":"Bag"},{}]})")));
-        alerts.setBusy(false);
+        LoadStage::set(alerts, PackagingInventoryAlerts::fromJson(boost::json::parse(R"({"data":[{"product":"Bag"},{}]})")));
+        LoadStage::setBusy(alerts, false);
         QCOMPARE(grid.model()->rowCount(), 2);
         QCOMPARE(grid.model()->data(grid.model()->index(1), Qt::DisplayRole).toString(), QStringLiteral("Unknown Product"));
         QCOMPARE(body->currentWidget(), static_cast<QWidget *>(grid.list()));
@@ -107,7 +108,7 @@ private Q_SLOTS:
         grid.resize(900, 600);
         grid.show();
         QVERIFY(QTest::qWaitForWindowExposed(&grid));
-        alerts.set(PackagingInventoryAlerts::fromJson(boost::json::parse(
+        LoadStage::set(alerts, PackagingInventoryAlerts::fromJson(boost::json::parse(
             QStringLiteral(R"({"data":[{"product":"Bag","picture":"%1"},{"product":"Gone","picture":"%2"},
                 {"product":"Blank","picture":""}]})").arg(bag, gone).toStdString())));
         // Each card's picture is asked for once it is painted.
@@ -146,10 +147,10 @@ private Q_SLOTS:
         grid.resize(900, 600);
         grid.show();
         const auto reply = PackagingInventoryAlerts::fromJson(boost::json::parse(R"({"data":[{"remainingPercent":50}]})"));
-        alerts.set(reply);
+        LoadStage::set(alerts, reply);
         QVERIFY(grid.levelProgress() < 1);
         QTRY_COMPARE(grid.levelProgress(), 1.0);
-        alerts.set(reply);
+        LoadStage::set(alerts, reply);
         QVERIFY(grid.levelProgress() < 1);
         QTRY_COMPARE(grid.levelProgress(), 1.0);
     }
@@ -160,7 +161,7 @@ private Q_SLOTS:
         const QString path = QString::fromLatin1(DashboardService::kPackagingAlertsPath);
         backend.on("POST", path, CannedReply::json(200, R"({"success":true,"totalCount":1,"data":[{"product":"Tote"}]})"));
         auto &alerts = DashboardController::to().packagingAlerts;
-        alerts.set(PackagingInventoryAlerts::fromJson(boost::json::parse(R"({"data":[{"product":"Bag"}]})")));
+        LoadStage::set(alerts, PackagingInventoryAlerts::fromJson(boost::json::parse(R"({"data":[{"product":"Bag"}]})")));
         PackagingGrid grid;
         grid.resize(900, 600);
         grid.show();
@@ -180,7 +181,7 @@ private Q_SLOTS:
         const QString path = QString::fromLatin1(DashboardService::kPackagingAlertsPath);
         backend.on("POST", path, CannedReply::json(200, R"({"success":true,"totalCount":1,"data":[{"product":"Tote"}]})"));
         auto &alerts = DashboardController::to().packagingAlerts;
-        alerts.set(PackagingInventoryAlerts::fromJson(boost::json::parse(R"({"data":[{"product":"Bag"}]})")));
+        LoadStage::set(alerts, PackagingInventoryAlerts::fromJson(boost::json::parse(R"({"data":[{"product":"Bag"}]})")));
         PackagingGrid grid;
         grid.resize(900, 600);
         grid.show();

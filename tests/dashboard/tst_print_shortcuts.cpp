@@ -3,6 +3,7 @@
 // booking (or takes one typed in), loads its transload orders and shows
 // them; the search texts stay afterwards; Details still shows the details.
 #include "app_fixture.h"
+#include "controller/load_stage.h"
 #include "task_list_support.h"
 
 #include "controller/dashboard/dashboard_controller.h"
@@ -167,7 +168,7 @@ private Q_SLOTS:
             QCOMPARE(textAt(body, "currentLocation"), QStringLiteral("EASTPIER"));
             QVERIFY(body.contains("taskDate"));
         } else {
-            QTRY_VERIFY(!tasks().inboundPrint.searchTimer().isActive());
+            QTRY_VERIFY(!LoadStage::searchTimer(tasks().inboundPrint).isActive());
             QVERIFY(!tasks().inboundPrint.isBusy());
             QCOMPARE(printRequests(backend().requestsTo(kInbound)).size(), 0);
         }
@@ -336,7 +337,7 @@ private Q_SLOTS:
         QFETCH(QString, dialog);
         if (!Registry::instance().find<DashboardController>())
             Registry::instance().put(std::make_unique<DashboardController>());
-        DashboardController::to().scheduleEquipment.set(ScheduleEquipmentDashboard::fromJson(boost::json::parse(
+        LoadStage::set(DashboardController::to().scheduleEquipment, ScheduleEquipmentDashboard::fromJson(boost::json::parse(
             R"({"success":true,"data":[{"equipmentNumber":"MSCU4829301","isLabelRequired":true,"isTaggingRequired":true,
                 "transloadBookings":[{"bookingNumber":"BK-77120"}]}]})")));
         // Not shown: the screen loads nothing.

@@ -2,6 +2,7 @@
 // search, and the inspection and single-picture saves against the fake back
 // end.
 
+#include "controller/load_stage.h"
 #include "widgets/buttons/closing_save.h"
 #include "app_fixture.h"
 #include "camera_support.h"
@@ -198,12 +199,12 @@ void TestEquipmentCheckController::fullNamesAndPayloads()
     QFETCH(QStringList, fullNames);
     QFETCH(QByteArray, payload);
     InspectionController &c = InspectionController::to();
-    c.crewList.set(QList<CrewModel>{crew(11, QStringLiteral("u-11"), QStringLiteral("  Ann Lee "), QStringLiteral("AL")),
-                                      crew(12, QStringLiteral("u-12"), QStringLiteral("Marcus Oyelaran"), std::nullopt),
-                                      crew(13, QStringLiteral("u-13"), std::nullopt, QStringLiteral("Big Jim")),
-                                      crew(21, QStringLiteral("u-21"), QStringLiteral("Dup"), std::nullopt),
-                                      crew(22, QStringLiteral("u-22"), QStringLiteral("Dup"), std::nullopt),
-                                      crew(std::nullopt, std::nullopt, QStringLiteral("No Ids"), std::nullopt)});
+    LoadStage::set(c.crewList, QList<CrewModel>{crew(11, QStringLiteral("u-11"), QStringLiteral("  Ann Lee "), QStringLiteral("AL")),
+                                                  crew(12, QStringLiteral("u-12"), QStringLiteral("Marcus Oyelaran"), std::nullopt),
+                                                  crew(13, QStringLiteral("u-13"), std::nullopt, QStringLiteral("Big Jim")),
+                                                  crew(21, QStringLiteral("u-21"), QStringLiteral("Dup"), std::nullopt),
+                                                  crew(22, QStringLiteral("u-22"), QStringLiteral("Dup"), std::nullopt),
+                                                  crew(std::nullopt, std::nullopt, QStringLiteral("No Ids"), std::nullopt)});
     c.selectedEmployees = selected;
     QCOMPARE(c.selectedEmployeeFullNames(), fullNames);
     QCOMPARE(QByteArray::fromStdString(boost::json::serialize(c.employeeListPayload(selected))), payload);
@@ -380,8 +381,11 @@ void TestEquipmentCheckController::loadedInboundInspectionBody()
 {
     InspectionController &c = InspectionController::to();
     m_app->backend().on("POST", kControllerInspectionPath, savedReply());
-    c.crewList.set(QList<CrewModel>{crew(11, QStringLiteral("u-11"), QStringLiteral("Ann Lee"), QStringLiteral("AL")),
-                                      crew(12, QStringLiteral("u-12"), QStringLiteral("Marcus Oyelaran"), std::nullopt)});
+    m_app->backend().on("POST", kControllerCrewPath,
+                        crewReply({crewMember(11, QStringLiteral("u-11"), QStringLiteral("Ann Lee"), QStringLiteral("AL")),
+                                   crewMember(12, QStringLiteral("u-12"), QStringLiteral("Marcus Oyelaran"), QString())}));
+    runTask(c.getCrews());
+    QCOMPARE(c.crewList.value().size(), 2);
     c.selectedEmployees = QStringList{"Ann Lee - AL", "Marcus Oyelaran"};
     c.commentField.setText(QStringLiteral("Door seal intact"));
     c.sealNumbersField.setText(QStringLiteral(" AB12345 ,  , CD67890,"));
@@ -570,7 +574,10 @@ void TestEquipmentCheckController::singlePhotoBody()
 {
     InspectionController &c = InspectionController::to();
     m_app->backend().on("POST", kControllerInspectionPath, savedReply());
-    c.crewList.set(QList<CrewModel>{crew(11, QStringLiteral("u-11"), QStringLiteral("Ann Lee"), QStringLiteral("AL"))});
+    m_app->backend().on("POST", kControllerCrewPath,
+                        crewReply({crewMember(11, QStringLiteral("u-11"), QStringLiteral("Ann Lee"), QStringLiteral("AL"))}));
+    runTask(c.getCrews());
+    QCOMPARE(c.crewList.value().size(), 1);
     c.selectedEmployees = QStringList{"Ann Lee - AL"};
     c.commentField.setText(QStringLiteral("not sent"));
     c.pictureFiles = QStringList{writePicture(*m_dir, QStringLiteral("door.png"), QSize(800, 600))};

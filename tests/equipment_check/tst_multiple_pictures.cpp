@@ -177,16 +177,11 @@ QString TestMultiplePictures::picture(const QString &name, QSize size)
 void TestMultiplePictures::chooseCrew()
 {
     InspectionController &c = InspectionController::to();
-    CrewModel ann;
-    ann.profileId = JsonNumber::whole(11);
-    ann.userId = QStringLiteral("u-11");
-    ann.fullName = QStringLiteral("Ann Lee");
-    ann.aliasName = QStringLiteral("AL");
-    CrewModel marcus;
-    marcus.profileId = JsonNumber::whole(12);
-    marcus.userId = QStringLiteral("u-12");
-    marcus.fullName = QStringLiteral("Marcus Oyelaran");
-    c.crewList.set(QList<CrewModel>{ann, marcus});
+    m_app->backend().on("POST", QStringLiteral("/TimeSheet/GetCurrentCrewList"),
+                        crewReply({crewMember(11, QStringLiteral("u-11"), QStringLiteral("Ann Lee"), QStringLiteral("AL")),
+                                   crewMember(12, QStringLiteral("u-12"), QStringLiteral("Marcus Oyelaran"), QString())}));
+    runTask(c.getCrews());
+    QCOMPARE(c.crewList.value().size(), 2);
     c.selectedEmployees = QStringList{QStringLiteral("Ann Lee - AL"), QStringLiteral("Marcus Oyelaran")};
 }
 

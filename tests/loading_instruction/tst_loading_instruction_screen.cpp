@@ -2,6 +2,7 @@
 // the opener, the cards, the Next refusals, print mode, and the picker's own
 // choices, dialog and "Selection Required".
 #include "app_fixture.h"
+#include "controller/load_stage.h"
 #include "task_runner.h"
 #include "ui_services_override.h"
 #include "widgets_support.h"
@@ -357,9 +358,9 @@ private Q_SLOTS:
         tapCard(cards(s, QStringLiteral("bookingCard")).at(0));
         QCOMPARE(controller().selectedBooking.value().id, QStringLiteral("B1"));
         auto &work = InboundTransloadController::to();
-        work.outboundEquipment.set(OutboundEquipementModel::fromJson(
+        LoadStage::set(work.outboundEquipment, OutboundEquipementModel::fromJson(
             json::parse(R"({"data":[{"equipmentId":"o1","equipmentNumber":"MSCU1"}]})")));
-        work.transloadTransactions.set(TransloadTransaction::fromJson(
+        LoadStage::set(work.transloadTransactions, TransloadTransaction::fromJson(
             json::parse(R"({"data":[{"transloadTransactionId":"tx-1","transloadBookingId":"B1"}]})")));
         work.selectedOutboundEquipment = work.outboundEquipment.value().data.front();
         work.isIntoWarehouse = true;

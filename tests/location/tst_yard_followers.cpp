@@ -3,6 +3,7 @@
 // once each, with the new yard in every request; lists never loaded or
 // emptied by a sign-out stay quiet.
 #include "app_fixture.h"
+#include "controller/load_stage.h"
 #include "task_runner.h"
 
 #include "controller/current_yard.h"
@@ -254,7 +255,7 @@ void TestYardFollowers::listsNotShownStayQuiet()
         // The Task List loads at sign-in; only its reset leaves it unloaded.
         for (PagedListCore *list : std::initializer_list<PagedListCore *>{&tasks.inbound, &tasks.storage,
                                                                            &tasks.inboundPrint, &tasks.storagePrint})
-            list->reset();
+            LoadStage::reset(*list);
     } else {
         openEveryList();
         if (state == QLatin1String("signed out")) {

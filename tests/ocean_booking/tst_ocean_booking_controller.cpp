@@ -4,6 +4,7 @@
 // inbound equipment of one transload order.
 
 #include "app_fixture.h"
+#include "controller/load_stage.h"
 #include "task_runner.h"
 
 #include "controller/location/location_controller.h"
@@ -261,12 +262,12 @@ void TestOceanBookingController::searchWaitsForThreeCharactersOfEitherField()
 {
     OceanBookingController &c = ocean();
     backend().clearRequests();
-    QSignalSpy fired(&c.oceanBookingList.searchTimer(), &ClockTimer::timeout);
+    QSignalSpy fired(&LoadStage::searchTimer(c.oceanBookingList), &ClockTimer::timeout);
 
     c.bookingNumberController = QStringLiteral("OB");
     c.onSearchChangedOceanBookings(QStringLiteral("OB"));
-    QVERIFY(c.oceanBookingList.searchTimer().isActive());
-    QCOMPARE(c.oceanBookingList.searchTimer().interval(), Timings::current().planningSearchDelayMs);
+    QVERIFY(LoadStage::searchTimer(c.oceanBookingList).isActive());
+    QCOMPARE(LoadStage::searchTimer(c.oceanBookingList).interval(), Timings::current().planningSearchDelayMs);
     QVERIFY(fired.wait());
     // Two characters: the timer ran out and nothing loads.
     QVERIFY(!c.oceanBookingList.isBusy());
@@ -319,7 +320,7 @@ void TestOceanBookingController::emptyingAFieldReloads()
     // The timer's reload counts as searched.
     QTRY_VERIFY(c.oceanBookingList.isSearched());
     settle();
-    QVERIFY(!c.oceanBookingList.searchTimer().isActive());
+    QVERIFY(!LoadStage::searchTimer(c.oceanBookingList).isActive());
     QCOMPARE(backend().count(kOceanPath), reloads);
     for (const RecordedRequest &sent : backend().requestsTo(kOceanPath)) {
         QCOMPARE(filterText(sent, "bookingNumber"), QString());
@@ -399,7 +400,7 @@ void TestOceanBookingController::planTextFiltersNeedTwoCharacters()
 {
     OceanBookingController &c = ocean();
     backend().clearRequests();
-    QSignalSpy fired(&c.distributionPlanList.searchTimer(), &ClockTimer::timeout);
+    QSignalSpy fired(&LoadStage::searchTimer(c.distributionPlanList), &ClockTimer::timeout);
     c.shippingLineController = QStringLiteral("M");
     c.onSearchChangedDistributionPlan(QStringLiteral("M"));
     QVERIFY(fired.wait());
@@ -517,9 +518,11 @@ void TestOceanBookingController::inboundEquipmentFailures()
     QFETCH(int, requests);
     QFETCH(QString, popup);
     backend().on("GET", kInboundPath, reply);
+    // The list holds an earlier booking's equipment.
+    backend().queue("GET", kInboundPath, CannedReply::json(200, R"({"data":[{"equipmentNumber":"OLD"}]})"));
+    runTask(ocean().getInboundEquipmentByBookingNumber(QStringLiteral("ob-0"), QStringLiteral("to-1")));
+    QCOMPARE(ocean().inboundEquipment.value().data.size(), std::size_t(1));
     backend().clearRequests();
-    ocean().inboundEquipment.set(
-        TransloadBookingInboundEquipment::fromJson(json::parse(R"({"data":[{"equipmentNumber":"OLD"}]})")));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Error loading inbound equipment: .+")));
     runTask(ocean().getInboundEquipmentByBookingNumber(bookingId, QStringLiteral("to-1")));
     QCOMPARE(backend().count(kInboundPath), requests);
@@ -552,7 +555,9 @@ void TestOceanBookingController::signOutForgetsEverything()
     c.selectedSize = QStringLiteral("40HC");
     c.selectedReleaseType = QStringLiteral("REPO");
     c.selectedOceanBooking = c.oceanBookingList.model().data.front().record();
-    c.inboundEquipment.set(TransloadBookingInboundEquipment::fromJson(json::parse(R"({"data":[{}]})")));
+    backend().on("GET", kInboundPath, CannedReply::json(200, R"({"data":[{}]})"));
+    runTask(c.getInboundEquipmentByBookingNumber(QStringLiteral("ob-1"), QStringLiteral("to-1")));
+    QCOMPARE(c.inboundEquipment.value().data.size(), std::size_t(1));
 
     Registry::instance().resetAllForSignOut();
     QVERIFY(c.oceanBookingList.model().data.empty());

@@ -4,6 +4,7 @@
 // never fail the reload.
 
 #include "app_fixture.h"
+#include "controller/load_stage.h"
 #include "task_runner.h"
 
 #include "controller/ocean_booking/ocean_booking_controller.h"
@@ -148,7 +149,7 @@ void TestOceanBookingReloads::firstPage()
     FakeBackend &backend = m_app->backend();
     backend.on("POST", kReloadsOceanPath, CannedReply{200, page(rows), "application/json", {}, 30});
     OceanBookingController &c = reloadsOcean();
-    c.oceanBookingList.setModel(OceanBooking::fromJson(json::parse(page(4))));
+    LoadStage::setModel(c.oceanBookingList, OceanBooking::fromJson(json::parse(page(4))));
     c.bookingNumberController = bookingNumber;
     c.customerController = customer;
 
@@ -189,7 +190,7 @@ void TestOceanBookingReloads::failuresAreShownAndLogged()
     QFETCH(QStringList, popups);
     m_app->backend().on("POST", kReloadsOceanPath, reply);
     OceanBookingController &c = reloadsOcean();
-    c.oceanBookingList.setModel(OceanBooking::fromJson(json::parse(page(3))));
+    LoadStage::setModel(c.oceanBookingList, OceanBooking::fromJson(json::parse(page(3))));
     const auto selected = booking(QStringLiteral("OB-2"), QStringLiteral("ob-2"));
     c.selectedOceanBooking = selected;
 

@@ -27,6 +27,8 @@
 using namespace yard;
 using namespace yard::test;
 
+class TestServiceCall;
+
 namespace {
 
 constexpr auto kPath = "/Probe/GetAll";
@@ -509,7 +511,7 @@ void TestServiceCall::echoedTokenReachesNoLogLine()
     options.perPage = 2;
     options.firstFailureLog = QStringLiteral("Probes failed: ");
     options.moreFailureLog = QStringLiteral("More probes failed: ");
-    PagedList<ProbePage> list(options, [route](int) {
+    PagedList<ProbePage, TestServiceCall> list(options, [route](int) {
         return service_call::fetch<ProbePage>(makeRequest("POST", route, {}, "{}"), call_rules::load());
     });
 

@@ -3,6 +3,7 @@
 // previews with refused addresses; printing all pictures or one; the copies.
 
 #include "app_fixture.h"
+#include "controller/load_stage.h"
 #include "picture_support.h"
 #include "task_runner.h"
 #include "recording_print_sink.h"
@@ -237,7 +238,7 @@ void TestPrintBulkheadScreen::refusedOrderReplyIsAFailureNotNoData()
 
     // With nothing to keep, the tab shows the failure, not the no-data view.
     AppFixture::closeOverlays();
-    transload().transloadOrders.set(AllTransloadOrder{});
+    LoadStage::set(transload().transloadOrders, AllTransloadOrder{});
     runTask(transload().getAllTransloadOrders());
     tab.redraw();
     QCOMPARE(tab.state(), QStringLiteral("failed"));

@@ -6,6 +6,7 @@
 
 #include "app_fixture.h"
 #include "camera_support.h"
+#include "equipment_check_support.h"
 #include "picture_support.h"
 #include "task_runner.h"
 
@@ -95,11 +96,10 @@ private Q_SLOTS:
     {
         Timings::forTests().pendingCheckReloadMs = 10;
         m_app = std::make_unique<AppFixture>();
-        CrewModel dana;
-        dana.profileId = JsonNumber::whole(41);
-        dana.userId = QStringLiteral("u-41");
-        dana.fullName = QStringLiteral("Dana Reyes");
-        InspectionController::to().crewList.set(QList<CrewModel>{dana});
+        m_app->backend().on("POST", QStringLiteral("/TimeSheet/GetCurrentCrewList"),
+                            crewReply({crewMember(41, QStringLiteral("u-41"), QStringLiteral("Dana Reyes"), QString())}));
+        runTask(InspectionController::to().getCrews());
+        QCOMPARE(InspectionController::to().crewList.value().size(), 1);
         m_app->backend().on("*", kOutboundPath, CannedReply::json(200, R"({"success":true,"data":[]})"));
         auto &instructions = LoadingInstructionController::to();
         instructions.editSelectedLoadingInstruction([](LoadingInstructionDatum &d) {

@@ -3,6 +3,8 @@
 // through the screen and through the submit's work (ScanSubmit) alone.
 
 #include "app_fixture.h"
+#include "controller/load_stage.h"
+#include "equipment_check_support.h"
 #include "picture_support.h"
 #include "task_runner.h"
 
@@ -170,11 +172,10 @@ private Q_SLOTS:
         m_app = std::make_unique<AppFixture>();
         m_snacks = std::make_unique<SnackbarLog>();
         ScanInOutController::to().resetForSignOut();
-        CrewModel dana;
-        dana.profileId = JsonNumber::whole(41);
-        dana.userId = QStringLiteral("u-41");
-        dana.fullName = QStringLiteral("Dana Reyes");
-        InspectionController::to().crewList.set(QList<CrewModel>{dana});
+        m_app->backend().on("POST", QStringLiteral("/TimeSheet/GetCurrentCrewList"),
+                            crewReply({crewMember(41, QStringLiteral("u-41"), QStringLiteral("Dana Reyes"), QString())}));
+        runTask(InspectionController::to().getCrews());
+        QCOMPARE(InspectionController::to().crewList.value().size(), 1);
         const QByteArray empty = R"({"success":true,"totalCount":0,"data":[]})";
         m_app->backend().on("*", QStringLiteral("/TransloadOrder/GetAllTransloadBooking"), CannedReply::json(200, empty));
         m_app->backend().on("*", QStringLiteral("/TransloadOrder/GetAllOutboundEquipmentTablet"), CannedReply::json(200, empty));
@@ -1006,7 +1007,7 @@ private Q_SLOTS:
         auto &transload = InboundTransloadController::to();
         OutboundEquipementModel loaded;
         loaded.data.push_back(transload.selectedOutboundEquipment.value());
-        transload.outboundEquipment.set(loaded);
+        LoadStage::set(transload.outboundEquipment, loaded);
         QSignalSpy done(&SectionEvents::to(), &SectionEvents::scanOutDone);
         ScanSubmit work(QStringLiteral("MSCU1234567"));
         for (int i = 0; i < work.pictureSlots().size(); ++i)

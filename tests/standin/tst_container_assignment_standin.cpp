@@ -3,6 +3,7 @@
 // container leaves the list, and assigning it again is refused.
 
 #include "app_fixture.h"
+#include "controller/load_stage.h"
 #include "task_runner.h"
 
 #include "net/api.h"
@@ -83,7 +84,7 @@ void TestContainerAssignmentStandin::assignedContainerLeavesTheList()
     // Another tablet still showing the old list tries the same container.
     EquipementModel stale = c.availableEquipment.value();
     stale.data = before;
-    c.availableEquipment.set(stale);
+    LoadStage::set(c.availableEquipment, stale);
     QVERIFY_THROWS_EXCEPTION(ServiceError, runTask(c.assignContainers({1})));
     QCOMPARE(errorPopupMessages(), QStringList{QStringLiteral("Already assigned: ") + taken});
 }

@@ -2,6 +2,7 @@
 // hidden field as a scanner types them, booked in, then booked out onto a
 // container of the first pallet's order once its pending inspection is done.
 
+#include "controller/load_stage.h"
 #include "standin_fixture.h"
 #include "standin_server.h"
 #include "transload_data.h"
@@ -75,7 +76,7 @@ private Q_SLOTS:
         dana.profileId = JsonNumber::whole(7);
         dana.userId = QStringLiteral("u-7");
         dana.fullName = QStringLiteral("Dana Reyes");
-        InspectionController::to().crewList.set(QList<CrewModel>{dana});
+        LoadStage::set(InspectionController::to().crewList, QList<CrewModel>{dana});
     }
     void cleanup()
     {

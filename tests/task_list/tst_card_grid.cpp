@@ -32,6 +32,8 @@
 using namespace yard;
 using namespace yard::test;
 
+class TestCardGrid;
+
 namespace {
 
 InboundTaskModel rows(int count, int from = 0, const QString &customer = QStringLiteral("Acme"))
@@ -51,7 +53,7 @@ InboundTaskModel rows(int count, int from = 0, const QString &customer = QString
 class Page : public TaskGridPage
 {
 public:
-    explicit Page(PagedList<InboundTaskModel> &list)
+    explicit Page(PagedList<InboundTaskModel, TestCardGrid> &list)
         : TaskGridPage(list, &InboundTaskGridCardScreen::cardContent, &open)
     {
         s_opened.clear();
@@ -69,7 +71,7 @@ class TestCardGrid : public QObject
 
 private:
     std::unique_ptr<WidgetHost> m_host;
-    std::unique_ptr<PagedList<InboundTaskModel>> m_list;
+    std::unique_ptr<PagedList<InboundTaskModel, TestCardGrid>> m_list;
     Gate m_gate;
     bool m_holdPages = false;
     Page *m_page = nullptr;
@@ -80,7 +82,7 @@ private:
     {
         PagedListOptions options;
         options.name = QStringLiteral("test tasks");
-        m_list = std::make_unique<PagedList<InboundTaskModel>>(
+        m_list = std::make_unique<PagedList<InboundTaskModel, TestCardGrid>>(
             options, [this](int page) -> QCoro::Task<InboundTaskModel> {
                 if (m_holdPages)
                     co_await m_gate.wait();

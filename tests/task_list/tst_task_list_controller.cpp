@@ -3,6 +3,7 @@
 // and what the operator sees when a load fails.
 
 #include "app_fixture.h"
+#include "controller/load_stage.h"
 #include "task_list_support.h"
 #include "task_runner.h"
 
@@ -46,7 +47,7 @@ struct ListAccess
     int page(TaskListController &c) const { return list(c).page(); }
     bool noMore(TaskListController &c) const { return list(c).atEnd(); }
     bool searched(TaskListController &c) const { return list(c).isSearched(); }
-    ClockTimer &timer(TaskListController &c) const { return list(c).searchTimer(); }
+    ClockTimer &timer(TaskListController &c) const { return LoadStage::searchTimer(list(c)); }
     QProperty<QString> &field(TaskListController &c) const { return list(c).search; }
     void changed(TaskListController &c, QString text) const { list(c).searchChanged(std::move(text)); }
 };
@@ -346,7 +347,7 @@ void TestTaskListController::lotFieldReloadsAtOnceWhileEquipmentIsEmpty()
         ++expected;
         // (The third character's own timer may already have fired too.)
         QTRY_VERIFY(backend.requests().size() >= expected);
-        QTRY_VERIFY(!c.temporaryStorage.isBusy() && !c.temporaryStorage.searchTimer().isActive());
+        QTRY_VERIFY(!c.temporaryStorage.isBusy() && !LoadStage::searchTimer(c.temporaryStorage).isActive());
     }
     // ...and the third character once more when its timer fires.
     QTRY_COMPARE(backend.requests().size(), expected + 1);
@@ -654,7 +655,7 @@ void TestTaskListController::signOutForgetsTheLists()
     c.selectedStorageDatum = StorageDatum::fromJson(storageRowJson(1));
     c.inboundPrint.search = QStringLiteral("MSCU");
     c.inboundPrint.searchChanged(QStringLiteral("MSCU"));
-    QVERIFY(c.inboundPrint.searchTimer().isActive());
+    QVERIFY(LoadStage::searchTimer(c.inboundPrint).isActive());
     // A load still running when the operator signs out.
     CannedReply slow = CannedReply::json(200, pageJson(&inboundRowJson, 1, 21));
     slow.delayMs = 300;
@@ -670,7 +671,7 @@ void TestTaskListController::signOutForgetsTheLists()
     QVERIFY(!c.storage.atEnd());
     QVERIFY(c.inbound.search.value().isEmpty() && c.temporaryLotSearchField.value().isEmpty());
     QCOMPARE(c.storagePrintFilter.value(), QStringLiteral("Grade"));
-    QVERIFY(!c.inboundPrint.searchTimer().isActive());
+    QVERIFY(!LoadStage::searchTimer(c.inboundPrint).isActive());
     QVERIFY(c.selectedInboundDatum.value().isEmpty());
     QVERIFY(c.selectedStorageDatum.value().isEmpty());
     QVERIFY(qAbs(c.selectedDay.value().secsTo(QDateTime::currentDateTime())) < 60);

@@ -3,6 +3,7 @@
 // page in its states (placeholders, cards, empty, searched-empty, failed),
 // with pull-to-refresh and load-more.
 #include "app_fixture.h"
+#include "controller/load_stage.h"
 #include "task_list_support.h"
 
 #include "app/calvoro_sidebar.h"
@@ -570,7 +571,7 @@ private Q_SLOTS:
         QFETCH(QString, state);
         TaskListController &tasks = startLists();
         if (searched)
-            tasks.inbound.setSearched(true);
+            LoadStage::setSearched(tasks.inbound, true);
         openScreen();
         QTRY_COMPARE(page(0)->state(), state);
         QCOMPARE(page(0)->list()->isVisible(), !searched);

@@ -6,6 +6,7 @@
 // driver search.
 
 #include "app_fixture.h"
+#include "controller/load_stage.h"
 #include "task_runner.h"
 
 #include "controller/location/location_controller.h"
@@ -1016,10 +1017,10 @@ void TestGateForm::choosingAnEntryKeepsTheFocusedField()
     TerminalForm form;
     form.start();
     QTRY_COMPARE(backend().pendingCount(), 0);
-    terminal().shippingLines.set(companies(R"([{"companyCode":"MSC","label":"Mediterranean"},
+    LoadStage::set(terminal().shippingLines, companies(R"([{"companyCode":"MSC","label":"Mediterranean"},
         {"companyCode":"ONE","label":"Ocean Network"}])"));
-    terminal().truckingCompanies.set(companies(R"([{"companyCode":"GDR","label":"Gulf Dray"}])"));
-    terminal().movingReference.set(MovingReference::fromJson(json::parse(R"({"success":true,"data":[
+    LoadStage::set(terminal().truckingCompanies, companies(R"([{"companyCode":"GDR","label":"Gulf Dray"}])"));
+    LoadStage::set(terminal().movingReference, MovingReference::fromJson(json::parse(R"({"success":true,"data":[
         {"referenceNumber":"R-1","equipmentSize":"40' High Cube","releaseTerminal":"BCT"},
         {"referenceNumber":"R-2"}]})")));
     terminal().driver = User::fromJson(json::parse(R"({"id":"drv-2","firstName":"Ada"})"));
@@ -1054,7 +1055,7 @@ void TestGateForm::choosingAnEntryKeepsTheFocusedField()
     } else {
         before->box()->selectAll();
         QTest::keyClicks(before->box(), typed);
-        terminal().containerSizes.set(terminal().containerSizes.value());
+        LoadStage::set(terminal().containerSizes, terminal().containerSizes.value());
     }
     // The form is drawn again; the field that had the focus goes only after
     // its twin has taken the focus over.
@@ -1116,7 +1117,7 @@ void TestGateForm::aDriverWithoutACompanyGoesWithTheOneChosen()
     TerminalForm form;
     form.start();
     QTRY_COMPARE(backend().pendingCount(), 0);
-    terminal().truckingCompanies.set(companyListFromJson(json::parse(companies)));
+    LoadStage::set(terminal().truckingCompanies, companyListFromJson(json::parse(companies)));
     terminal().driver = User::fromJson(json::parse(R"({"id":"drv-3","firstName":"Ada","lastName":"Cole"})"));
     terminal().isDriverSelected = true;
     form.truckNumberController.setText(QStringLiteral("TRK 9"));

@@ -4,6 +4,7 @@
 // instructions' edits; and the loads of the material inventory and the
 // packaging issue choices against the fake back end.
 
+#include "controller/load_stage.h"
 #include "tst_transaction_form_fixture.h"
 
 #include "task_runner.h"
@@ -40,7 +41,7 @@ void offerCandidates(std::vector<AllInboundDatum> rows)
 {
     AllInbound list;
     list.data = std::move(rows);
-    InboundTransloadController::to().inboundEquipment.set(std::move(list));
+    LoadStage::set(InboundTransloadController::to().inboundEquipment, std::move(list));
 }
 
 } // namespace

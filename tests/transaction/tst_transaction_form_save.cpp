@@ -4,6 +4,7 @@
 // uploaded or sent; a done save's requests in their order; and a failed
 // save leaving every entry as it was.
 
+#include "controller/load_stage.h"
 #include "tst_transaction_form_fixture.h"
 
 #include "equipment_check_support.h"
@@ -324,7 +325,7 @@ void TestTransactionFormSave::payloadGoldenText()
         transload.bagInventory = inventoryOf({"MB-1"});
         AllInbound candidates;
         candidates.data = {formCandidate(QStringLiteral("HOPR 177"), QStringLiteral("ROW-77"), QStringLiteral("EQ-77"))};
-        transload.inboundEquipment.set(candidates);
+        LoadStage::set(transload.inboundEquipment, candidates);
         BagTransactionForm form(QStringLiteral("OUT-1"));
         form.loaded = true;
         form.sealController.setText(QStringLiteral("SL10001, SL20002"));

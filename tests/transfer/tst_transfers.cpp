@@ -4,6 +4,8 @@
 
 #include "app_fixture.h"
 #include "camera_support.h"
+#include "controller/load_stage.h"
+#include "equipment_check_support.h"
 #include "task_runner.h"
 
 #include "controller/equipment_check/check_controller.h"
@@ -164,11 +166,10 @@ struct Transfers
             Registry::instance().put(std::make_unique<TaskListController>(), true);
         settle();
 
-        CrewModel dana;
-        dana.profileId = JsonNumber::whole(41);
-        dana.userId = QStringLiteral("u-41");
-        dana.fullName = QStringLiteral("Dana Reyes");
-        InspectionController::to().crewList.set(QList<CrewModel>{dana});
+        backend.on("POST", QStringLiteral("/TimeSheet/GetCurrentCrewList"),
+                   crewReply({crewMember(41, QStringLiteral("u-41"), QStringLiteral("Dana Reyes"), QString())}));
+        runTask(InspectionController::to().getCrews());
+        QCOMPARE(InspectionController::to().crewList.value().size(), 1);
         // The screen is the top of the shell's stack while it is open.
         SidebarController::to().pushScreen([] { return new QWidget; });
         backend.clearRequests();
@@ -943,7 +944,7 @@ void TestTransfers::cutValuesShowWhole()
     container.equipmentNumber = longNumber;
     OutboundEquipementModel model;
     model.data.push_back(container);
-    InboundTransloadController::to().outboundEquipment.set(model);
+    LoadStage::set(InboundTransloadController::to().outboundEquipment, model);
     t.screen->resize(420, 900);
     t.screen->show();
     QVERIFY(QTest::qWaitForWindowExposed(t.screen.get()));
@@ -992,11 +993,11 @@ void TestTransfers::listStatesShowInThePanel()
     QVERIFY(QTest::qWaitForWindowExposed(t.screen.get()));
     auto &bookings = InboundTransloadController::to().transloadBookings;
     if (state == QLatin1String("loading")) {
-        bookings.setBusy(true);
+        LoadStage::setBusy(bookings, true);
     } else if (state != QLatin1String("cards")) {
         if (state == QLatin1String("failed"))
-            bookings.setFailure(QStringLiteral("The server did not answer."));
-        bookings.set(transload_booking::TransloadBooking{});
+            LoadStage::setFailure(bookings, QStringLiteral("The server did not answer."));
+        LoadStage::set(bookings, transload_booking::TransloadBooking{});
     }
     BookingListWidget *panel = t.screen->bookingList();
     QCOMPARE(shownCards(panel), titles);
@@ -1010,7 +1011,7 @@ void TestTransfers::listStatesShowInThePanel()
         // The placeholder takes no tap.
         tapCard(panel->view(), 0);
         QCOMPARE(t.screen->selectedBooking().id, std::nullopt);
-        bookings.setBusy(false);
+        LoadStage::setBusy(bookings, false);
         QCOMPARE(shownCards(panel), QStringList({"MSC-44120", "HLC-88031"}));
         QVERIFY(!panel->view()->isShimmering());
     }

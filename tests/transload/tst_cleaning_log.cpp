@@ -3,6 +3,7 @@
 // it, the replies, the "From" search and the dialog's own rules.
 
 #include "app_fixture.h"
+#include "controller/load_stage.h"
 #include "task_runner.h"
 
 #include "controller/transload/cleaning_log_rules.h"
@@ -376,7 +377,7 @@ void TestCleaningLog::applyingACandidate()
 {
     FakeBackend &backend = m_app->backend();
     AuditCleaningLogDialog *dialog = openDialog(currentLoad());
-    transload().fromEquipmentSummary.set(DataSummaryReport{{json::parse(
+    LoadStage::set(transload().fromEquipmentSummary, DataSummaryReport{{json::parse(
         R"({"inboundEquipmentNumber":"CNRX 9","bookingNumber":"BK-7","commodity":"Corn","grade":"No. 2",)"
         R"("lotNumber":"L-1","shipper":"Delta Farms","commoditySpecification":"organic"})")}});
     QTRY_COMPARE(dialog->candidateEntries().size(), 1);
@@ -394,7 +395,7 @@ void TestCleaningLog::applyingACandidate()
     QCOMPARE(backend.count(kSearchPath), 0);
 
     // An unknown value leaves "Select".
-    transload().fromEquipmentSummary.set(DataSummaryReport{{json::parse(R"({"commoditySpecification":"KOSHER"})")}});
+    LoadStage::set(transload().fromEquipmentSummary, DataSummaryReport{{json::parse(R"({"commoditySpecification":"KOSHER"})")}});
     QTRY_COMPARE(dialog->candidateEntries().size(), 1);
     tap(dialog->candidateEntries().first());
     QCOMPARE(dialog->specificationField()->currentIndex(), -1);
@@ -530,7 +531,7 @@ void TestCleaningLog::openingResetsCrewAndSearch()
 {
     InspectionController::to().selectedEmployees = QStringList{"Ana Ruiz"};
     transload().fromEquipmentSearchField = QStringLiteral("OLD 1");
-    transload().fromEquipmentSummary.set(DataSummaryReport{{json::parse(R"({"inboundEquipmentNumber":"OLD 1"})")}});
+    LoadStage::set(transload().fromEquipmentSummary, DataSummaryReport{{json::parse(R"({"inboundEquipmentNumber":"OLD 1"})")}});
     LoadingInstructionDatum instruction = LoadingInstructionDatum::empty();
     instruction.transloadType = QStringLiteral("BLK");
     instruction.commodity = QStringLiteral("Wheat");

@@ -5,6 +5,7 @@
 // on stay as they were.
 
 #include "app_fixture.h"
+#include "equipment_check_support.h"
 #include "picture_support.h"
 #include "task_runner.h"
 #include "transload_fixture.h"
@@ -100,11 +101,9 @@ void TestOutstandingChecksNotice::init()
     QCOMPARE(selection().bookingModel.value().data.size(), std::size_t(2));
     selection().selectedBooking = selection().bookingModel.value().data.at(1);
 
-    CrewModel dana;
-    dana.profileId = JsonNumber::whole(41);
-    dana.userId = QStringLiteral("u-41");
-    dana.fullName = QStringLiteral("Dana Reyes");
-    InspectionController::to().crewList.set(QList<CrewModel>{dana});
+    backend.on("POST", QStringLiteral("/TimeSheet/GetCurrentCrewList"), crewReply({crewMember(41, QStringLiteral("u-41"), QStringLiteral("Dana Reyes"), QString())}));
+    runTask(InspectionController::to().getCrews());
+    QCOMPARE(InspectionController::to().crewList.value().size(), 1);
     InspectionController::to().selectedEmployees = QStringList{QStringLiteral("Dana Reyes")};
 }
 

@@ -25,6 +25,8 @@
 using namespace yard;
 using namespace yard::test;
 
+class TestListPanel;
+
 Q_DECLARE_METATYPE(yard::ListPanel::Layout)
 
 namespace {
@@ -59,7 +61,7 @@ struct Fixture
         panel->view()->setCardDelegate(new BoxDelegate(panel->view()));
     }
 
-    Load<QStringList> list;
+    Load<QStringList, TestListPanel> list;
     LoadCardModel model;
     ListPanel *panel;
 };

@@ -10,6 +10,8 @@
 
 using namespace yard;
 
+class TestLoadCardModel;
+
 Q_DECLARE_METATYPE(yard::LoadCardModel::Placeholders)
 
 namespace {
@@ -17,7 +19,7 @@ namespace {
 constexpr int kCardPlaceholders = 4;
 
 // Records "title|id".
-LoadCardModel::Rows rowsOf(const Load<QStringList> &list)
+LoadCardModel::Rows rowsOf(const Load<QStringList, TestLoadCardModel> &list)
 {
     const auto part = [&list](int row, int which) { return list.value().at(row).section(QLatin1Char('|'), which, which); };
     return {[&list] { return int(list.value().size()); }, [part](int row) { return QVariant(part(row, 0) + "!"); },
@@ -60,7 +62,7 @@ private Q_SLOTS:
         QFETCH(LoadCardModel::Placeholders, when);
         QFETCH(QStringList, held);
         QFETCH(bool, placeholders);
-        Load<QStringList> list(held);
+        Load<QStringList, TestLoadCardModel> list(held);
         LoadCardModel model(&list, rowsOf(list), kCardPlaceholders, when);
         QStringList heldTitles;
         for (const QString &record : held)
@@ -93,7 +95,7 @@ private Q_SLOTS:
     // A dropped load (a sign-out) takes the placeholders away at once.
     void aDroppedLoadShowsTheRecords()
     {
-        auto list = std::make_unique<Load<QStringList>>(QStringList{"A|a-1"});
+        auto list = std::make_unique<Load<QStringList, TestLoadCardModel>>(QStringList{"A|a-1"});
         LoadCardModel model(list.get(), rowsOf(*list), kCardPlaceholders, LoadCardModel::Placeholders::WhileBusy);
         QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
         auto load = list->begin();

@@ -15,6 +15,8 @@
 
 using namespace yard;
 
+class TestSectionHeader;
+
 class TestSectionHeader : public QObject
 {
     Q_OBJECT
@@ -26,7 +28,7 @@ private Q_SLOTS:
 
 void TestSectionHeader::countFollowsItsList()
 {
-    Load<std::vector<int>> list;
+    Load<std::vector<int>, TestSectionHeader> list;
     QWidget bar;
     SectionHeader header(&bar, {});
     QLabel *count = header.addCount(

@@ -29,6 +29,8 @@
 using namespace yard;
 using namespace yard::test;
 
+class TestTableView;
+
 namespace {
 
 struct Unit
@@ -103,7 +105,7 @@ struct PagedFixture
 
     Gate gate;
     QList<int> pageSizes{21, 21, 5};
-    PagedList<Units> list;
+    PagedList<Units, TestTableView> list;
     TableView *table = nullptr;
     ListPanel *panel = nullptr;
 };

@@ -14,6 +14,8 @@
 
 using namespace yard;
 
+class TestWidgetCardDelegate;
+
 namespace {
 
 using Names = std::vector<QString>;
@@ -21,7 +23,7 @@ using Names = std::vector<QString>;
 // A panel of one card per name, each a label of the name.
 struct Fixture
 {
-    Load<Names> load;
+    Load<Names, TestWidgetCardDelegate> load;
     LoadCardModel *model = nullptr;
     ListPanel *panel = nullptr;
     WidgetCardDelegate *delegate = nullptr;

@@ -4,6 +4,7 @@
 // and the in-transit list with the completion of a move.
 
 #include "app_fixture.h"
+#include "controller/load_stage.h"
 #include "task_runner.h"
 
 #include "controller/location/location_controller.h"
@@ -204,7 +205,7 @@ void TestYardController::searchCases()
     c.bookingRefController = refBefore;
     runTask(c.getEquipmentYard());
     backend().clearRequests();
-    QSignalSpy fired(&c.yardEquipment.searchTimer(), &ClockTimer::timeout);
+    QSignalSpy fired(&LoadStage::searchTimer(c.yardEquipment), &ClockTimer::timeout);
 
     (changeEq ? c.eqNoController : c.bookingRefController) = typed;
     c.onSearchChangedInbound(typed);

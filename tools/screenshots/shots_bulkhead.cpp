@@ -3,6 +3,7 @@
 // options, and the cleaning log dialog (with From candidates, and at the end
 // of the day). The pictures come from a stand-in's picture route on
 // loopback, as they would from a server.
+#include "controller/load_stage.h"
 #include "shots.h"
 #include "shots_standin.h"
 
@@ -75,7 +76,7 @@ void showTab()
     if (!openShell())
         return;
     auto &transload = InboundTransloadController::to();
-    transload.transloadOrders.set(AllTransloadOrder::fromJson(json::parse(QByteArray(kOrders))));
+    LoadStage::set(transload.transloadOrders, AllTransloadOrder::fromJson(json::parse(QByteArray(kOrders))));
     SidebarController::to().pushScreen([] {
         auto *page = new QWidget;
         page->setObjectName(QStringLiteral("tagsBulkheadShot"));
@@ -101,8 +102,8 @@ PrintBulkhead *showPrintBulkhead(int instruction)
     const QString base = server ? server->baseUrl().toString(QUrl::StripTrailingSlash) + QStringLiteral("/bulkhead-pictures")
                                 : QStringLiteral("http://127.0.0.1:1");
     auto &instructions = LoadingInstructionController::to().loadingInstructionModel;
-    instructions.drop();
-    instructions.set(LoadingInstructionModel::fromJson(json::parse(QString::fromLatin1(kInstructions).arg(base).toUtf8())));
+    LoadStage::drop(instructions);
+    LoadStage::set(instructions, LoadingInstructionModel::fromJson(json::parse(QString::fromLatin1(kInstructions).arg(base).toUtf8())));
     PrintBulkhead *screen = nullptr;
     for (PrintBulkhead *shown : window().findChildren<PrintBulkhead *>())
         if (shown->isVisible())
@@ -146,7 +147,7 @@ void showCleaningLogWithCandidates()
     InspectionController::to().selectedEmployees = QStringList{"Dana Reyes", "Luis Ortega"};
     dialog->chooseMachine(QStringLiteral("Bagger 1"));
     dialog->fromField(QStringLiteral("inboundEquipmentNumber"))->setText(QStringLiteral("CNRX"));
-    InboundTransloadController::to().fromEquipmentSummary.set(DataSummaryReport::fromJson(json::parse(QByteArray(R"({"data":[
+    LoadStage::set(InboundTransloadController::to().fromEquipmentSummary, DataSummaryReport::fromJson(json::parse(QByteArray(R"({"data":[
       {"inboundEquipmentNumber":"CNRX 100231","bookingNumber":"BKG-39990","commodity":"Corn","grade":"No. 2"},
       {"inboundEquipmentNumber":"CNRX 100245","bookingNumber":"BKG-39991","commodity":"Soybeans","grade":"No. 1"},
       {"inboundEquipmentNumber":"CNRX 100302","bookingNumber":null,"commodity":"Lentils","grade":""}]})"))));

@@ -2,6 +2,7 @@
 // order the operator tapped them, and the warning after a live update took
 // a container away.
 
+#include "controller/load_stage.h"
 #include "shots.h"
 
 #include "app/calvoro_sidebar.h"
@@ -51,15 +52,15 @@ AvailableEquipmentDialog *stageDialog()
         R"({"id":"b-1","bookingNumber":"MSC-4412087","shippingLine":"MSC",
             "containerSizes":[{"code":"40HC"},{"code":"20SD"},{"code":"40SD"}]})")));
     InboundTransloadController &transload = InboundTransloadController::to();
-    transload.availableEquipment.drop();
+    LoadStage::drop(transload.availableEquipment);
     transload.isAvailableEquipmentEmpty = false;
-    transload.availableEquipment.set(EquipementModel::fromJson(json::parse(availableRows(14))));
+    LoadStage::set(transload.availableEquipment, EquipementModel::fromJson(json::parse(availableRows(14))));
     const QPointer<OverlayDialog> handle = showAllAvailableEquipement();
     settle(400);
     // The dialog's own load would fail here for want of a server: the list
     // stays as staged.
-    transload.availableEquipment.drop();
-    transload.availableEquipment.set(EquipementModel::fromJson(json::parse(availableRows(14))));
+    LoadStage::drop(transload.availableEquipment);
+    LoadStage::set(transload.availableEquipment, EquipementModel::fromJson(json::parse(availableRows(14))));
     auto *dialog = handle ? handle->card()->findChild<AvailableEquipmentDialog *>() : nullptr;
     if (!dialog)
         return nullptr;
@@ -82,7 +83,7 @@ const RegisterShots YARD_SHOTS_REGISTRATION({
          // selection is gone and the operator is asked to select again.
          EquipementModel after = EquipementModel::fromJson(json::parse(availableRows(14)));
          after.data.erase(after.data.begin());
-         InboundTransloadController::to().availableEquipment.set(after);
+         LoadStage::set(InboundTransloadController::to().availableEquipment, after);
          showWarningSnackBar(QStringLiteral("The equipment list changed. Please re-select the containers you want."));
          settle(600);
      }},

@@ -1,6 +1,7 @@
 // The Dashboard section with a realistic day of the EASTPIER yard, wide and
 // compact; each panel empty and failed; the details dialog and the yard
 // override.
+#include "controller/load_stage.h"
 #include "shots.h"
 
 #include "app/calvoro_sidebar.h"
@@ -59,12 +60,12 @@ void fillDay(bool filled = true)
     for (LoadState *list : {static_cast<LoadState *>(&c.packagingAlerts), static_cast<LoadState *>(&c.scheduleEquipment),
                             static_cast<LoadState *>(&c.thirdPartyInspections),
                             static_cast<LoadState *>(&c.calledNotAssigned)})
-        list->drop();
+        LoadStage::drop(*list);
     c.selectedScheduleDate = QDateTime::currentDateTime();
-    c.scheduleEquipment.set(reply<ScheduleEquipmentDashboard>(filled ? standin::dashboardSchedule(today) : boost::json::array{}));
-    c.calledNotAssigned.set(reply<CalledNotAssignedResponse>(filled ? standin::dashboardCalledNotAssigned(today) : boost::json::array{}));
-    c.thirdPartyInspections.set(reply<ThirdPartyInspectionResponse>(filled ? standin::dashboardThirdPartyRequests(today) : boost::json::array{}));
-    c.packagingAlerts.set(reply<PackagingInventoryAlerts>(filled ? standin::dashboardPackagingAlerts(QString()) : boost::json::array{}));
+    LoadStage::set(c.scheduleEquipment, reply<ScheduleEquipmentDashboard>(filled ? standin::dashboardSchedule(today) : boost::json::array{}));
+    LoadStage::set(c.calledNotAssigned, reply<CalledNotAssignedResponse>(filled ? standin::dashboardCalledNotAssigned(today) : boost::json::array{}));
+    LoadStage::set(c.thirdPartyInspections, reply<ThirdPartyInspectionResponse>(filled ? standin::dashboardThirdPartyRequests(today) : boost::json::array{}));
+    LoadStage::set(c.packagingAlerts, reply<PackagingInventoryAlerts>(filled ? standin::dashboardPackagingAlerts(QString()) : boost::json::array{}));
     closeOverlays();
 }
 
@@ -83,16 +84,16 @@ void openDashboard(bool filled = true)
 void failAll()
 {
     DashboardController &c = controller();
-    c.scheduleEquipment.setFailure(QStringLiteral("Failed to load dashboard schedule equipment: Unknown error"));
-    c.calledNotAssigned.setFailure(QStringLiteral("Failed to load called equipment: Unknown error"));
-    c.thirdPartyInspections.setFailure(QStringLiteral("Failed to load third party inspections: Unknown error"));
+    LoadStage::setFailure(c.scheduleEquipment, QStringLiteral("Failed to load dashboard schedule equipment: Unknown error"));
+    LoadStage::setFailure(c.calledNotAssigned, QStringLiteral("Failed to load called equipment: Unknown error"));
+    LoadStage::setFailure(c.thirdPartyInspections, QStringLiteral("Failed to load third party inspections: Unknown error"));
     // Redraw the panels with the failures.
-    c.scheduleEquipment.setBusy(true);
-    c.scheduleEquipment.setBusy(false);
-    c.calledNotAssigned.setBusy(true);
-    c.calledNotAssigned.setBusy(false);
-    c.thirdPartyInspections.setBusy(true);
-    c.thirdPartyInspections.setBusy(false);
+    LoadStage::setBusy(c.scheduleEquipment, true);
+    LoadStage::setBusy(c.scheduleEquipment, false);
+    LoadStage::setBusy(c.calledNotAssigned, true);
+    LoadStage::setBusy(c.calledNotAssigned, false);
+    LoadStage::setBusy(c.thirdPartyInspections, true);
+    LoadStage::setBusy(c.thirdPartyInspections, false);
 }
 
 // A tap on the first request's tile, where the panel paints it.

@@ -1,4 +1,5 @@
 // The inspection dialogs, the single photo upload and the crew selection.
+#include "controller/load_stage.h"
 #include "shots.h"
 
 #include "config/local_storage.h"
@@ -59,13 +60,13 @@ void seedCrew(const QStringList &selected)
                                 member(1128, QStringLiteral("Lucía Ferreira")),
                                 member(1140, QStringLiteral("Hannah Kowalczyk")),
                                 member(1152, QStringLiteral("Samuel Adeyemi"), QStringLiteral("Sam"))};
-    c.crewList.set(crew);
+    LoadStage::set(c.crewList, crew);
     QStringList names;
     for (const CrewModel &m : crew)
         names << m.displayName();
     c.allEmployeeNames = names;
     c.availableEmployees = names;
-    c.crewList.setBusy(false);
+    LoadStage::setBusy(c.crewList, false);
     c.noEmployeeFound = false;
     c.selectedEmployees = selected;
 }
@@ -164,7 +165,7 @@ const RegisterShots YARD_SHOTS_REGISTRATION({
          showHome();
          seedCrew({});
          InspectionController::to().availableEmployees = QStringList();
-         InspectionController::to().crewList.setBusy(true);
+         LoadStage::setBusy(InspectionController::to().crewList, true);
          openCrewDialog(true);
      }},
 });

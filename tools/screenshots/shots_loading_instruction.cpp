@@ -1,5 +1,6 @@
 // The loading-instruction screen of an inbound railcar with an instruction and
 // a booking chosen, and the cargo and pallet-instruction picker over it.
+#include "controller/load_stage.h"
 #include "shots.h"
 
 #include "app/calvoro_sidebar.h"
@@ -97,10 +98,10 @@ LoadingInstruction *openScreen()
     closeOverlays();
 
     auto &controller = LoadingInstructionController::to();
-    controller.loadingInstructionModel.set(LoadingInstructionModel::fromJson(json::parse(kInstructions)));
-    controller.loadingInstructionModel.setBusy(false);
-    controller.bookingModel.set(BookingModel::fromJson(json::parse(kBookings)));
-    controller.bookingModel.setBusy(false);
+    LoadStage::set(controller.loadingInstructionModel, LoadingInstructionModel::fromJson(json::parse(kInstructions)));
+    LoadStage::setBusy(controller.loadingInstructionModel, false);
+    LoadStage::set(controller.bookingModel, BookingModel::fromJson(json::parse(kBookings)));
+    LoadStage::setBusy(controller.bookingModel, false);
     controller.selectedLoadingInstruction = controller.loadingInstructionModel.value().data.front();
     controller.selectedBooking = controller.bookingModel.value().data.at(1);
     settle(300);

@@ -1,6 +1,7 @@
 // The Transload screen's changes: "Modify Container" for a loaded container
 // with a picture taken, and the "Transaction" tab with its rows, the
 // "Pallet Numbers" dialog and the delete confirmation.
+#include "controller/load_stage.h"
 #include "shots.h"
 
 #include "app/calvoro_sidebar.h"
@@ -134,8 +135,8 @@ TransloadScreen *openTransactions(bool empty = false)
     settle(400); // the loads fail here; what they would bring is set below
     closeOverlays();
     auto &transload = InboundTransloadController::to();
-    transload.transloadTransactions.drop();
-    transload.transloadTransactions.set(
+    LoadStage::drop(transload.transloadTransactions);
+    LoadStage::set(transload.transloadTransactions,
         TransloadTransaction::fromJson(json::parse(empty ? R"({"success":true,"data":[]})" : kTransactions)));
     transload.isTransactionsEmpty = empty;
     if (auto *failure = screen->findChild<QLabel *>(QStringLiteral("transactionsFailure")))

@@ -2,6 +2,7 @@
 // booking's detail, the inbound units of one of its orders and the
 // distribution plans.
 
+#include "controller/load_stage.h"
 #include "shots.h"
 #include "shots_standin.h"
 
@@ -78,10 +79,10 @@ void showPlanning()
     settle(200);
     closeOverlays();
     OceanBookingController &c = OceanBookingController::to();
-    c.oceanBookingList.drop();
-    c.oceanBookingList.setModel(bookings(OceanBookingController::kPageSize));
-    c.distributionPlanList.drop();
-    c.distributionPlanList.setModel(plans());
+    LoadStage::drop(c.oceanBookingList);
+    LoadStage::setModel(c.oceanBookingList, bookings(OceanBookingController::kPageSize));
+    LoadStage::drop(c.distributionPlanList);
+    LoadStage::setModel(c.distributionPlanList, plans());
     settle(300);
 }
 
@@ -143,8 +144,8 @@ const RegisterShots YARD_SHOTS_REGISTRATION({
                                     order.transloadOrderNumber.value_or(QString()), booking.customer.value_or(QString()));
          settle(300);
          OceanBookingController &c = OceanBookingController::to();
-         c.inboundEquipment.drop();
-         c.inboundEquipment.set(inboundUnits(booking));
+         LoadStage::drop(c.inboundEquipment);
+         LoadStage::set(c.inboundEquipment, inboundUnits(booking));
          // Only the error popups of the failed load go; the dialogs stay.
          for (const auto &dialog : OverlayManager::instance().openDialogs())
              if (dialog && dialog->card()->objectName() == QLatin1String("errorPopup"))
@@ -157,8 +158,8 @@ const RegisterShots YARD_SHOTS_REGISTRATION({
          showInboundDistributionDialog();
          settle(300);
          OceanBookingController &c = OceanBookingController::to();
-         c.distributionPlanList.drop();
-         c.distributionPlanList.setModel(plans());
+         LoadStage::drop(c.distributionPlanList);
+         LoadStage::setModel(c.distributionPlanList, plans());
          for (const auto &dialog : OverlayManager::instance().openDialogs())
              if (dialog && dialog->card()->objectName() == QLatin1String("errorPopup"))
                  OverlayManager::instance().closeDialog(dialog);

@@ -1,6 +1,7 @@
 // The Print & Label section of the EASTPIER yard (its three tabs), the print
 // preview of a standard tag (one and two cars) and of a customisable label,
 // and a printed page of each document.
+#include "controller/load_stage.h"
 #include "shots.h"
 
 #include "app/calvoro_sidebar.h"
@@ -106,16 +107,16 @@ PrintHome *openSection(int tab)
     device.deviceName = QStringLiteral("EP-YARD-PC07");
     device.networkStatus = QStringLiteral("Connected - Ethernet");
     auto &tasks = TaskListController::to();
-    tasks.inboundPrint.setFailure(QString());
-    tasks.storagePrint.setFailure(QString());
-    tasks.inboundPrint.setAtEnd(true);
-    tasks.storagePrint.setAtEnd(true);
-    tasks.inboundPrint.setModel(modelOf<InboundTaskModel>(kInboundRows));
-    tasks.storagePrint.setModel(modelOf<StorageModel>(kStorageRows));
+    LoadStage::setFailure(tasks.inboundPrint, QString());
+    LoadStage::setFailure(tasks.storagePrint, QString());
+    LoadStage::setAtEnd(tasks.inboundPrint, true);
+    LoadStage::setAtEnd(tasks.storagePrint, true);
+    LoadStage::setModel(tasks.inboundPrint, modelOf<InboundTaskModel>(kInboundRows));
+    LoadStage::setModel(tasks.storagePrint, modelOf<StorageModel>(kStorageRows));
     tap(shell->sidebar()->entryRow(kPrintIndex));
     settle(200);
     // The sidebar entry reloads nothing but a leftover search; the rows stay.
-    tasks.inboundPrint.setModel(modelOf<InboundTaskModel>(kInboundRows));
+    LoadStage::setModel(tasks.inboundPrint, modelOf<InboundTaskModel>(kInboundRows));
     auto *home = qobject_cast<PrintHome *>(shell->shownScreen());
     if (home)
         home->tabView()->tabBar()->setCurrentIndex(tab);
@@ -140,8 +141,8 @@ PrintingPreview *openPreview(bool customLabel, bool twoCars)
     settle(300); // the candidate load fails here; the list is fed below
     closeOverlays();
     auto &transload = InboundTransloadController::to();
-    transload.inboundEquipment.setBusy(false);
-    transload.inboundEquipment.set(AllInbound::fromJson(json::parse(kCandidates)));
+    LoadStage::setBusy(transload.inboundEquipment, false);
+    LoadStage::set(transload.inboundEquipment, AllInbound::fromJson(json::parse(kCandidates)));
     auto *shell = qobject_cast<CalvoroSidebar *>(Navigator::instance().currentScreen());
     auto *preview = shell ? qobject_cast<PrintingPreview *>(shell->shownScreen()) : nullptr;
     if (preview && twoCars) {

@@ -3,6 +3,7 @@
 // choice of tag printing (with bookings, and with none to choose), and
 // "Bulkhead Tag Printing" for the chosen booking. Nothing answers the lists'
 // loads here: what they would bring is set once they have ended.
+#include "controller/load_stage.h"
 #include "shots.h"
 
 #include "controller/dashboard/dashboard_controller.h"
@@ -54,10 +55,10 @@ void openDashboardAction(dashboard_rules::RowAction action, int row)
     if (!Registry::instance().find<DashboardController>())
         Registry::instance().put(std::make_unique<DashboardController>());
     DashboardController &c = DashboardController::to();
-    c.scheduleEquipment.drop();
+    LoadStage::drop(c.scheduleEquipment);
     c.selectedScheduleDate = QDateTime::currentDateTime();
     boost::json::object day{{"success", true}, {"data", standin::dashboardSchedule(QDate::currentDate())}};
-    c.scheduleEquipment.set(ScheduleEquipmentDashboard::fromJson(day));
+    LoadStage::set(c.scheduleEquipment, ScheduleEquipmentDashboard::fromJson(day));
     closeOverlays();
     settle(200);
     if (auto *dashboard = window().findChild<DashboardScreen *>())
@@ -89,12 +90,12 @@ const RegisterShots YARD_SHOTS_REGISTRATION({
      [] {
          openDashboardAction(dashboard_rules::RowAction::Labels, 0);
          auto &tasks = TaskListController::to();
-         waitFor([&tasks] { return !tasks.inboundPrint.searchTimer().isActive() && !tasks.inboundPrint.isBusy(); });
+         waitFor([&tasks] { return !LoadStage::searchTimer(tasks.inboundPrint).isActive() && !tasks.inboundPrint.isBusy(); });
          settle(200);
          closeAllBut(QStringLiteral("inboundPrintDialog"));
-         tasks.inboundPrint.setFailure(QString());
-         tasks.inboundPrint.setAtEnd(true);
-         tasks.inboundPrint.setModel(modelOf<InboundTaskModel>(kInboundRows));
+         LoadStage::setFailure(tasks.inboundPrint, QString());
+         LoadStage::setAtEnd(tasks.inboundPrint, true);
+         LoadStage::setModel(tasks.inboundPrint, modelOf<InboundTaskModel>(kInboundRows));
          settle(300);
      }},
     {QStringLiteral("dashboard_tags_booking_choice"),
@@ -122,8 +123,8 @@ const RegisterShots YARD_SHOTS_REGISTRATION({
          waitFor([&transload] { return !transload.transloadOrders.isBusy(); });
          settle(200);
          closeAllBut(QStringLiteral("bulkheadPrintDialog"));
-         transload.transloadOrders.setFailure(QString());
-         transload.transloadOrders.set(modelOf<AllTransloadOrder>(kOrders));
+         LoadStage::setFailure(transload.transloadOrders, QString());
+         LoadStage::set(transload.transloadOrders, modelOf<AllTransloadOrder>(kOrders));
          for (auto *tab : window().findChildren<TagsBulkheadTab *>())
              tab->redraw();
          settle(300);

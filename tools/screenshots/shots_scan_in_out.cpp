@@ -2,6 +2,7 @@
 // pending-inspection banner and while the outbound equipment loads, the
 // submit dialog, and the inspection dialog (with its "Photo Source" chooser,
 // and for an instruction with its third party card confirmed).
+#include "controller/load_stage.h"
 #include "shots.h"
 
 #include "app/calvoro_sidebar.h"
@@ -48,7 +49,7 @@ ScanInOut *openScanScreen(bool scanIn, int pallets)
     dana.profileId = JsonNumber::whole(41);
     dana.userId = QStringLiteral("u-41");
     dana.fullName = QStringLiteral("Dana Reyes");
-    InspectionController::to().crewList.set(QList<CrewModel>{dana});
+    LoadStage::set(InspectionController::to().crewList, QList<CrewModel>{dana});
     auto &scan = ScanInOutController::to();
     scan.resetForSignOut();
     scan.onModeChanged(true); // no bookings load while the list fills
@@ -59,7 +60,7 @@ ScanInOut *openScanScreen(bool scanIn, int pallets)
     InspectionController::to().selectedEmployees = QStringList{QStringLiteral("Dana Reyes")};
     if (!scanIn) {
         scan.isScanIn = false;
-        InboundTransloadController::to().transloadBookings.set(
+        LoadStage::set(InboundTransloadController::to().transloadBookings,
             transload_booking::TransloadBooking::fromJson(json::parse(QByteArray(kBookings))));
     }
     settle(200);
@@ -76,7 +77,7 @@ void chooseScanOut(ScanInOut *screen, int container)
     screen->chooseBooking(transload.transloadBookings.value().data.front());
     settle(300);
     closeOverlays();
-    transload.outboundEquipment.set(OutboundEquipementModel::fromJson(json::parse(QByteArray(kContainers))));
+    LoadStage::set(transload.outboundEquipment, OutboundEquipementModel::fromJson(json::parse(QByteArray(kContainers))));
     settle(100);
     screen->chooseOutbound(transload.outboundEquipment.value().data.at(std::size_t(container)));
     settle(200);
@@ -124,7 +125,7 @@ const RegisterShots YARD_SHOTS_REGISTRATION({
              screen->chooseBooking(InboundTransloadController::to().transloadBookings.value().data.front());
              settle(300);
              closeOverlays();
-             InboundTransloadController::to().outboundEquipment.setBusy(true);
+             LoadStage::setBusy(InboundTransloadController::to().outboundEquipment, true);
              settle(300);
          }
      }},

@@ -3,6 +3,7 @@
 // dialog of the respotting editor and its railcar actions, and the switch
 // delivery with its lock, its railcar picker and its non-empty railcars.
 
+#include "controller/load_stage.h"
 #include "shots.h"
 #include "shots_standin.h"
 
@@ -62,12 +63,12 @@ void showSchedule(const QString &yard)
     settle(200);
     closeOverlays();
     YardController &c = YardController::to();
-    c.scheduleEq.drop();
+    LoadStage::drop(c.scheduleEq);
     boost::json::array rows;
     for (const boost::json::object &row : standin::railStore(*scheduleSample())->schedule(yard, QString()))
         if (rows.size() < 22)
             rows.push_back(row);
-    c.scheduleEq.setModel(ScheduleEquipment::fromJson(boost::json::object{{"success", true}, {"data", rows}}));
+    LoadStage::setModel(c.scheduleEq, ScheduleEquipment::fromJson(boost::json::object{{"success", true}, {"data", rows}}));
     settle(300);
 }
 
@@ -76,11 +77,11 @@ void showSchedule(const QString &yard)
 void offerHoldReasons(std::initializer_list<const char *> names)
 {
     YardController &yard = YardController::to();
-    yard.holdReasonList.drop();
+    LoadStage::drop(yard.holdReasonList);
     QList<ConfigCache> reasons;
     for (const char *name : names)
         reasons.append(ConfigCache{QStringLiteral("HoldReason"), std::nullopt, QString::fromLatin1(name), std::nullopt});
-    yard.holdReasonList.set(reasons);
+    LoadStage::set(yard.holdReasonList, reasons);
 }
 
 RailSpottingController &showRespotting(const QString &yard)
@@ -90,7 +91,7 @@ RailSpottingController &showRespotting(const QString &yard)
     settle(300);
     closeErrorPopups();
     RailSpottingController &c = RailSpottingController::to();
-    c.spottingLoad.drop();
+    LoadStage::drop(c.spottingLoad);
     boost::json::array rows;
     for (const boost::json::object &row : standin::railStore(*scheduleSample())->spotted(yard))
         rows.push_back(row);
@@ -127,8 +128,8 @@ RailSpottingController &showSwitchDelivery(const QDateTime &lastDelivery, int pl
     c.switchDelivery().isCheckingLock.drop();
     c.switchDelivery().lastDelivery = lastDelivery;
     c.switchDelivery().evaluateLock();
-    c.picker().scheduleEquipment.drop();
-    c.picker().scheduleEquipment.setModel(notOutgatedPage(QStringLiteral("BAYSIDE")));
+    LoadStage::drop(c.picker().scheduleEquipment);
+    LoadStage::setModel(c.picker().scheduleEquipment, notOutgatedPage(QStringLiteral("BAYSIDE")));
     QStringList onTracks;
     for (const boost::json::object &spotted : standin::railStore(*scheduleSample())->spotted(QStringLiteral("BAYSIDE")))
         onTracks << QString::fromUtf8(spotted.at("id").as_string().c_str());
@@ -266,8 +267,8 @@ const RegisterShots YARD_SHOTS_REGISTRATION({
          settle(300);
          closeErrorPopups();
          RailSpottingController &c = RailSpottingController::to();
-         c.picker().scheduleEquipment.drop();
-         c.picker().scheduleEquipment.setModel(notOutgatedPage(QStringLiteral("BAYSIDE")));
+         LoadStage::drop(c.picker().scheduleEquipment);
+         LoadStage::setModel(c.picker().scheduleEquipment, notOutgatedPage(QStringLiteral("BAYSIDE")));
          settle(300);
      }},
     {QStringLiteral("switch_delivery_confirm_save"),

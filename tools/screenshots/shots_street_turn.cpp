@@ -2,6 +2,7 @@
 // Yard section's "Street Turn" button pushes, and the confirm dialog of an
 // empty container with its weights typed.
 
+#include "controller/load_stage.h"
 #include "shots.h"
 #include "shots_standin.h"
 
@@ -76,8 +77,8 @@ void showStreetTurns()
     settle(300); // its own load fails here for want of a server
     closeOverlays();
     StreetTurnController &c = StreetTurnController::to();
-    c.requests.drop();
-    c.requests.setModel(streetTurnShotsFirstPage());
+    LoadStage::drop(c.requests);
+    LoadStage::setModel(c.requests, streetTurnShotsFirstPage());
     settle(300);
 }
 

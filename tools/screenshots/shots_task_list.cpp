@@ -1,5 +1,6 @@
 // The Task List section of the EASTPIER yard: each tab filled with the day's
 // work, the storage tab's filter, and the empty state.
+#include "controller/load_stage.h"
 #include "shots.h"
 
 #include "app/calvoro_sidebar.h"
@@ -111,20 +112,20 @@ TaskList *openTaskList(bool filled)
     device.networkStatus = QStringLiteral("Connected - Ethernet");
     auto &tasks = TaskListController::to();
     tasks.selectedDay = QDateTime(QDate(2025, 3, 12), QTime(9, 30));
-    tasks.inbound.setFailure(QString());
-    tasks.storage.setFailure(QString());
-    tasks.temporaryStorage.setFailure(QString());
-    tasks.inbound.setAtEnd(true);
-    tasks.storage.setAtEnd(true);
-    tasks.temporaryStorage.setAtEnd(true);
+    LoadStage::setFailure(tasks.inbound, QString());
+    LoadStage::setFailure(tasks.storage, QString());
+    LoadStage::setFailure(tasks.temporaryStorage, QString());
+    LoadStage::setAtEnd(tasks.inbound, true);
+    LoadStage::setAtEnd(tasks.storage, true);
+    LoadStage::setAtEnd(tasks.temporaryStorage, true);
     if (filled) {
-        tasks.inbound.setModel(*modelOf<InboundTaskModel>(kInboundRows));
-        tasks.storage.setModel(*modelOf<StorageModel>(kStorageRows));
-        tasks.temporaryStorage.setModel(*modelOf<TemporaryStorage>(kTemporaryRows));
+        LoadStage::setModel(tasks.inbound, *modelOf<InboundTaskModel>(kInboundRows));
+        LoadStage::setModel(tasks.storage, *modelOf<StorageModel>(kStorageRows));
+        LoadStage::setModel(tasks.temporaryStorage, *modelOf<TemporaryStorage>(kTemporaryRows));
     } else {
-        tasks.inbound.setModel(InboundTaskModel{});
-        tasks.storage.setModel(StorageModel{});
-        tasks.temporaryStorage.setModel(TemporaryStorage{});
+        LoadStage::setModel(tasks.inbound, InboundTaskModel{});
+        LoadStage::setModel(tasks.storage, StorageModel{});
+        LoadStage::setModel(tasks.temporaryStorage, TemporaryStorage{});
     }
     tap(shell->sidebar()->entryRow(kTaskListIndex));
     settle(200);

@@ -2,6 +2,7 @@
 // with sample look-ups, a found driver and a release reference, and the
 // messages of the checks before a move is sent.
 
+#include "controller/load_stage.h"
 #include "shots.h"
 
 #include "app/calvoro_sidebar.h"
@@ -54,19 +55,19 @@ TerminalForm *showTerminal()
     for (LoadState *list : std::initializer_list<LoadState *>{&c.truckingCompanies, &c.shippingLines,
                                                               &c.containerTerminals, &c.customers, &c.containerSizes,
                                                               &c.movingReference})
-        list->drop();
-    c.truckingCompanies.set(listOf<AllCompany>(
+        LoadStage::drop(*list);
+    LoadStage::set(c.truckingCompanies, listOf<AllCompany>(
         R"([{"label":"Gulf Dray - GDR","companyName":"Gulf Dray","companyCode":"GDR"},
             {"label":"Harbor Haulage - HHL","companyName":"Harbor Haulage","companyCode":"HHL"}])"));
-    c.shippingLines.set(listOf<ShippingLine>(
+    LoadStage::set(c.shippingLines, listOf<ShippingLine>(
         R"([{"label":"Mediterranean Lines","companyCode":"MSC"},{"label":"Coastal Maritime","companyCode":"CMA"}])"));
-    c.containerTerminals.set(listOf<ContainerTerminal>(
+    LoadStage::set(c.containerTerminals, listOf<ContainerTerminal>(
         R"([{"companyCode":"BCT","companyName":"Bayport Terminal"},{"companyCode":"NPT","companyName":"North Pier Terminal"}])"));
-    c.customers.set(listOf<AllCustomer>(R"([{"companyCode":"HPC","companyName":"Halvorsen Polymers"}])"));
-    c.containerSizes.set(listOf<container_size::ContainerSize>(
+    LoadStage::set(c.customers, listOf<AllCustomer>(R"([{"companyCode":"HPC","companyName":"Halvorsen Polymers"}])"));
+    LoadStage::set(c.containerSizes, listOf<container_size::ContainerSize>(
         R"([{"type":"ContainerSize","id":"20SD","name":"20' Standard Dry"},
             {"type":"ContainerSize","id":"40HC","name":"40' High Cube"}])"));
-    c.movingReference.set(MovingReference::fromJson(json::parse(
+    LoadStage::set(c.movingReference, MovingReference::fromJson(json::parse(
         R"({"success":true,"data":[{"referenceNumber":"REL-MSC-1001","equipmentSize":"40HC","releaseTerminal":"BCT",
             "releaseType":"EXPORT"}]})")));
     TerminalScreen *screen = shownScreen();

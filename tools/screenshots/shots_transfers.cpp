@@ -1,5 +1,6 @@
 // The transfers out of temporary storage: the "Transload Options" dialog of
 // a temporary-storage card and both transfer screens, filled in.
+#include "controller/load_stage.h"
 #include "shots.h"
 
 #include "app/calvoro_sidebar.h"
@@ -105,7 +106,7 @@ CalvoroSidebar *openShellWithCrew()
     dana.profileId = JsonNumber::whole(41);
     dana.userId = QStringLiteral("u-41");
     dana.fullName = QStringLiteral("Dana Reyes");
-    InspectionController::to().crewList.set(QList<CrewModel>{dana});
+    LoadStage::set(InspectionController::to().crewList, QList<CrewModel>{dana});
     return shell;
 }
 
@@ -154,14 +155,14 @@ TemporaryStorageToOutbound *loadOutFilled()
     if (!screen)
         return nullptr;
     auto &transload = InboundTransloadController::to();
-    transload.transloadBookings.setBusy(false);
-    transload.transloadBookings.set(transload_booking::TransloadBooking::fromJson(json::parse(QByteArray(kBookings))));
+    LoadStage::setBusy(transload.transloadBookings, false);
+    LoadStage::set(transload.transloadBookings, transload_booking::TransloadBooking::fromJson(json::parse(QByteArray(kBookings))));
     settle(100);
     screen->selectBooking(transload.transloadBookings.value().data.front());
     settle(300);
     closeOverlays();
-    transload.outboundEquipment.setBusy(false);
-    transload.outboundEquipment.set(OutboundEquipementModel::fromJson(json::parse(QByteArray(kContainers))));
+    LoadStage::setBusy(transload.outboundEquipment, false);
+    LoadStage::set(transload.outboundEquipment, OutboundEquipementModel::fromJson(json::parse(QByteArray(kContainers))));
     settle(100);
     screen->tapContainer(transload.outboundEquipment.value().data.front());
     screen->onLoadedChanged(true);
@@ -192,12 +193,12 @@ void options()
     if (!shell)
         return;
     auto &tasks = TaskListController::to();
-    tasks.temporaryStorage.setFailure(QString());
-    tasks.temporaryStorage.setAtEnd(true);
+    LoadStage::setFailure(tasks.temporaryStorage, QString());
+    LoadStage::setAtEnd(tasks.temporaryStorage, true);
     auto model = std::make_shared<TemporaryStorage>();
     model->success = true;
     model->data.push_back(sampleRow());
-    tasks.temporaryStorage.setModel(*model);
+    LoadStage::setModel(tasks.temporaryStorage, *model);
     // The Task List on its temporary-storage tab, as the card was tapped there.
     showTaskListSection(shell);
     if (auto *screen = qobject_cast<TaskList *>(shell->shownScreen()))

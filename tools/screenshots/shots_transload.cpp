@@ -1,5 +1,6 @@
 // The Transload screen of an inbound railcar: each requirement tab, the
 // full view of a card section, and an instruction into storage.
+#include "controller/load_stage.h"
 #include "shots.h"
 
 #include "app/calvoro_sidebar.h"
@@ -90,9 +91,9 @@ TransloadScreen *openTransload(bool intoStorage, int requirementTab)
     auto &transload = InboundTransloadController::to();
     transload.cargoAmountInitial = 24000.0;
     transload.cargoAmount = 15116.4;
-    transload.outboundEquipment.drop(); // the failed load of the shot; the list is fed here
+    LoadStage::drop(transload.outboundEquipment); // the failed load of the shot; the list is fed here
     transload.isOutboundEquipmentEmpty = false;
-    transload.outboundEquipment.set(OutboundEquipementModel::fromJson(json::parse(kContainers)));
+    LoadStage::set(transload.outboundEquipment, OutboundEquipementModel::fromJson(json::parse(kContainers)));
     auto *screen = qobject_cast<TransloadScreen *>(shell->shownScreen());
     if (screen) {
         if (auto *bar = screen->findChild<QTabBar *>(QStringLiteral("requirementTabBar")))

@@ -3,6 +3,7 @@
 // an outbound unit, the dates dialog, the sample chooser, the release
 // confirmation, the moves in transit and the completion of one.
 
+#include "controller/load_stage.h"
 #include "shots.h"
 #include "shots_standin.h"
 
@@ -117,8 +118,8 @@ void showYard()
     settle(200);
     closeOverlays();
     YardController &c = YardController::to();
-    c.yardEquipment.drop();
-    c.yardEquipment.setModel(yardShotsFirstPage());
+    LoadStage::drop(c.yardEquipment);
+    LoadStage::setModel(c.yardEquipment, yardShotsFirstPage());
     settle(300);
 }
 
@@ -171,11 +172,11 @@ void showDates(const QString &yard, const QString &action, const QString &type)
     settle(300);
     yardShotsCloseErrorPopups();
     YardController &c = YardController::to();
-    c.yardTrackList.drop();
+    LoadStage::drop(c.yardTrackList);
     QList<ConfigCache> tracks;
     for (const char *name : {"T1", "T2", "T3", "STORAGE"})
         tracks.append(ConfigCache{QStringLiteral("BaysideYardTrack"), std::nullopt, QString::fromLatin1(name), std::nullopt});
-    c.yardTrackList.set(tracks);
+    LoadStage::set(c.yardTrackList, tracks);
     if (auto *dialog = window().findChild<UpdateDatesDialog *>()) {
         dialog->setChosenDate(QDateTime(QDate(2026, 3, 5), QTime(14, 5)));
         if (dialog->railcarArrival()) {
@@ -197,8 +198,8 @@ void showInTransit()
     for (const boost::json::object &move : store->yardMoves)
         rows.push_back(InTransitEquipment::fromJson(move));
     YardController &c = YardController::to();
-    c.inTransitEquipment.drop();
-    c.inTransitEquipment.set(std::move(rows));
+    LoadStage::drop(c.inTransitEquipment);
+    LoadStage::set(c.inTransitEquipment, std::move(rows));
     settle(300);
 }
 

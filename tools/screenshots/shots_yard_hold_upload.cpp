@@ -2,6 +2,7 @@
 // hold dialog with reasons chosen, the upload screen of each direction with
 // crew and pictures, and its progress dialog while it runs and at each end.
 
+#include "controller/load_stage.h"
 #include "shots.h"
 
 #include "app/calvoro_sidebar.h"
@@ -64,11 +65,11 @@ void holdUploadShowYard()
 void holdUploadReasons()
 {
     YardController &yard = YardController::to();
-    yard.holdReasonList.drop();
+    LoadStage::drop(yard.holdReasonList);
     QList<ConfigCache> reasons;
     for (const char *name : {"DAMAGED", "CUSTOMS HOLD", "BAD ORDER", "PAPERWORK", "CUSTOMER REQUEST"})
         reasons.append(ConfigCache{QStringLiteral("HoldReason"), std::nullopt, QString::fromLatin1(name), std::nullopt});
-    yard.holdReasonList.set(reasons);
+    LoadStage::set(yard.holdReasonList, reasons);
 }
 
 UploadMultiplePictures *holdUploadScreen(bool isInbound)

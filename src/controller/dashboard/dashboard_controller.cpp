@@ -16,14 +16,12 @@
 
 namespace yard {
 
-
-namespace {
-
 // Awaits one list's request for the load that holds `load` and stores its
 // reply; a superseded load stores and reports nothing.
 template <typename Model>
-QCoro::Task<bool> readInto(QPointer<DashboardController> self, Load<Model> *list, LoadState::Ticket load,
-                           QCoro::Task<Model> request, QString what)
+QCoro::Task<bool> DashboardController::readInto(QPointer<DashboardController> self,
+                                                Load<Model, DashboardController> *list, LoadState::Ticket load,
+                                                QCoro::Task<Model> request, QString what)
 {
     auto call = settle(std::move(request));
     Settled<Model> reply = co_await std::move(call);
@@ -45,12 +43,10 @@ QCoro::Task<bool> readInto(QPointer<DashboardController> self, Load<Model> *list
     co_return true;
 }
 
-} // namespace
-
 DashboardController::DashboardController()
 {
     // Each list shown for one yard loads the new one when the yard changes.
-    const auto follow = [this](LoadState &list, QCoro::Task<bool> (DashboardController::*fetch)(), QString what) {
+    const auto follow = [this](auto &list, QCoro::Task<bool> (DashboardController::*fetch)(), QString what) {
         list.followYard([this, fetch]() -> QCoro::Task<void> { co_await (this->*fetch)(); }, std::move(what));
     };
     follow(packagingAlerts, &DashboardController::fetchPackagingAlerts, QStringLiteral("packaging alerts"));
@@ -143,10 +139,8 @@ QCoro::Task<void> DashboardController::onSearchChangedFetchPackagingAlerts()
 void DashboardController::resetForSignOut()
 {
     _packagingSearch.stop();
-    for (LoadState *list : {static_cast<LoadState *>(&packagingAlerts), static_cast<LoadState *>(&scheduleEquipment),
-                            static_cast<LoadState *>(&thirdPartyInspections),
-                            static_cast<LoadState *>(&calledNotAssigned)})
-        list->drop();
+    const auto drop = [](auto &...lists) { (lists.drop(), ...); };
+    drop(packagingAlerts, scheduleEquipment, thirdPartyInspections, calledNotAssigned);
     packagingAlerts.set(PackagingInventoryAlerts{});
     scheduleEquipment.set(ScheduleEquipmentDashboard{});
     thirdPartyInspections.set(ThirdPartyInspectionResponse{});

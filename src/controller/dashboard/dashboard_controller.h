@@ -38,10 +38,10 @@ public:
     DashboardController();
     Q_DISABLE_COPY_MOVE(DashboardController)
 
-    Load<PackagingInventoryAlerts> packagingAlerts;
-    Load<ScheduleEquipmentDashboard> scheduleEquipment;
-    Load<ThirdPartyInspectionResponse> thirdPartyInspections;
-    Load<CalledNotAssignedResponse> calledNotAssigned;
+    Load<PackagingInventoryAlerts, DashboardController> packagingAlerts;
+    Load<ScheduleEquipmentDashboard, DashboardController> scheduleEquipment;
+    Load<ThirdPartyInspectionResponse, DashboardController> thirdPartyInspections;
+    Load<CalledNotAssignedResponse, DashboardController> calledNotAssigned;
 
     QProperty<QDateTime> selectedScheduleDate{Clock::now()};
     QProperty<QString> packagingSearchText;
@@ -79,6 +79,10 @@ public:
     void resetForSignOut() override;
 
 private:
+    template <typename Model>
+    static QCoro::Task<bool> readInto(QPointer<DashboardController> self, Load<Model, DashboardController> *list,
+                                      LoadState::Ticket load, QCoro::Task<Model> request, QString what);
+
     // Any text waits (blanks too); emptying the field leaves a waiting
     // search to run.
     SearchDebounce _packagingSearch{[] { return Timings::current().packagingSearchDelayMs; },

@@ -84,7 +84,7 @@ public:
     QProperty<bool> noEmployeeFound{false};
     // The crew of the current yard. Its busy flag shows while a fetch runs
     // that started with no names on offer.
-    Load<QList<CrewModel>> crewList;
+    Load<QList<CrewModel>, InspectionController> crewList;
     TextController employeeSearchField;
     ImageCompressionService imageCompressionService;
     TextController inspectorNameField;

@@ -80,12 +80,13 @@ QCoro::Task<bool> PendingInspections::save()
     QString equipmentId;
     QString equipmentNumber;
     if (m_forLoadingInstruction) {
+        const TaskListController &tasks = TaskListController::to();
         if (LoadingInstructionController::to().selectionType.value() == LoadingInstructionController::InsSelectionType::inbound) {
-            const auto job = TaskListController::to().selectedInboundDatum.value();
+            const auto job = tasks.selectedInboundDatum.value();
             equipmentId = text(job.id);
             equipmentNumber = text(job.equipmentNumber);
         } else {
-            const auto job = TaskListController::to().selectedStorageDatum.value();
+            const auto job = tasks.selectedStorageDatum.value();
             equipmentId = text(job.cargoInventoryId);
             equipmentNumber = text(job.sourceNumber);
         }

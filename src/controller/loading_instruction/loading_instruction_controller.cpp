@@ -96,19 +96,15 @@ void LoadingInstructionController::keepSelectedBookingOnlyIfListed()
         selectedBooking = Bookings::empty();
 }
 
-namespace {
-
-// How one read of a list ended.
-enum class Read { Superseded, Failed, Stored };
-
 // Reads one list for the load that holds `load`. A reply of a superseded
 // load is dropped (the ticket holds the list by QPointer, so a list that is
 // gone counts as superseded). Otherwise the busy flag clears, then the list
 // is stored, or the failure is logged after `failureLine` and told to the
 // operator unless someone already did.
 template <typename Model>
-QCoro::Task<Read> readList(Load<Model> *list, LoadState::Ticket load, QCoro::Task<Model> request,
-                           QString failureLine, const char *path)
+QCoro::Task<LoadingInstructionController::Read>
+LoadingInstructionController::readList(Load<Model, LoadingInstructionController> *list, LoadState::Ticket load,
+                                       QCoro::Task<Model> request, QString failureLine, const char *path)
 {
     auto call = settle(std::move(request));
     Settled<Model> reply = co_await std::move(call);
@@ -122,8 +118,6 @@ QCoro::Task<Read> readList(Load<Model> *list, LoadState::Ticket load, QCoro::Tas
     list->set(std::move(*reply.value));
     co_return Read::Stored;
 }
-
-} // namespace
 
 QCoro::Task<void> LoadingInstructionController::getLoadingInstructions(QString equipmentId)
 {

@@ -37,8 +37,8 @@ public:
 
     // Each list supersedes the load of it still running: a reply of a
     // superseded load is dropped and leaves the busy flag to the current one.
-    Load<LoadingInstructionModel> loadingInstructionModel;
-    Load<BookingModel> bookingModel;
+    Load<LoadingInstructionModel, LoadingInstructionController> loadingInstructionModel;
+    Load<BookingModel, LoadingInstructionController> bookingModel;
     QProperty<LoadingInstructionDatum> selectedLoadingInstruction;
     QProperty<Bookings> selectedBooking;
     QProperty<CargoAssigned> selectedCargo;
@@ -110,6 +110,12 @@ public:
     void resetForSignOut() override;
 
 private:
+    // How one read of a list ended.
+    enum class Read { Superseded, Failed, Stored };
+    template <typename Model>
+    static QCoro::Task<Read> readList(Load<Model, LoadingInstructionController> *list, LoadState::Ticket load,
+                                      QCoro::Task<Model> request, QString failureLine, const char *path);
+
     // Copies the value, edits the copy and stores it without notifying. A
     // template of the edit, so that only the units that edit a selection
     // build the records' copies.

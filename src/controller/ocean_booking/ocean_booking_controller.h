@@ -44,7 +44,7 @@ public:
     // --- Ocean bookings ---------------------------------------------------
     // Its busy flag, page, end and searched flag are the list's own; its
     // search text is the "Booking #" field.
-    PagedList<OceanBooking> oceanBookingList;
+    PagedList<OceanBooking, OceanBookingController> oceanBookingList;
     QProperty<QString> &bookingNumberController = oceanBookingList.search;
     QProperty<QString> customerController;
 
@@ -74,7 +74,7 @@ public:
     // --- Distribution plans ------------------------------------------------
     // Plans sent to the current yard; the list reloads when the yard
     // changes. Its search text is the "Release #" field.
-    PagedList<InboundDistributionList> distributionPlanList;
+    PagedList<InboundDistributionList, OceanBookingController> distributionPlanList;
     QProperty<QString> &releaseNumberController = distributionPlanList.search;
     QProperty<QString> shippingLineController;
     QProperty<QString> selectedSize{QString::fromLatin1(kAll)};
@@ -96,7 +96,7 @@ public:
 
     // --- Inbound equipment of one transload order -------------------------
     // Its busy flag is isLoadingInboundEquipment.
-    Load<TransloadBookingInboundEquipment> inboundEquipment;
+    Load<TransloadBookingInboundEquipment, OceanBookingController> inboundEquipment;
 
     // Empties the list and loads it for this booking and order; a failure
     // is shown, logged and kept as the list's failure.

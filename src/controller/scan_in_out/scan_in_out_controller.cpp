@@ -275,8 +275,8 @@ ScanIn ScanInOutController::scanIn() const
         }
         scanIn.pallets << std::move(p);
     }
-    const QList<CrewMemberRef> crew =
-        InspectionController::to().employeeRefs(InspectionController::to().selectedEmployees.value());
+    const InspectionController &inspection = InspectionController::to();
+    const QList<CrewMemberRef> crew = inspection.employeeRefs(inspection.selectedEmployees.value());
     if (!crew.isEmpty())
         scanIn.employee = crew.first();
     return scanIn;

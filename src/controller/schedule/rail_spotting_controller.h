@@ -54,7 +54,7 @@ public:
 
     // The loads of the spotting list: busy while one runs; a newer load
     // supersedes an older one, whose reply is dropped.
-    LoadState spottingLoad;
+    OwnedLoadState<RailSpottingController> spottingLoad;
     bool isLoading() const { return spottingLoad.isBusy(); }
     SaveState isSaving;
     // The date and time chosen in the last save dialog (UTC when set by it).

@@ -84,7 +84,7 @@ QCoro::Task<void> RailcarPickerList::reopenScheduleEquipment()
 
 QCoro::Task<void> RailcarPickerList::loadMoreScheduleEquipment()
 {
-    auto load = settle([](PagedList<ScheduleEquipment> &list) -> QCoro::Task<bool> {
+    auto load = settle([](PagedList<ScheduleEquipment, RailcarPickerList> &list) -> QCoro::Task<bool> {
         co_await list.loadMore();
         co_return true;
     }(scheduleEquipment));

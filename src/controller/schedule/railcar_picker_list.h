@@ -30,7 +30,7 @@ public:
     static constexpr int kPickerEndsBelow = 20;
     // The not-outgated railcars of the yard being edited, 21 a page, searched
     // by equipment number (`search` is the picker's search text).
-    PagedList<ScheduleEquipment> scheduleEquipment;
+    PagedList<ScheduleEquipment, RailcarPickerList> scheduleEquipment;
     // The rows the picker shows: the loaded railcars that are not on the
     // tracks and, while the search text is not empty, whose number, line or
     // commodity type holds it in any letter case.

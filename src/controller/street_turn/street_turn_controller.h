@@ -39,7 +39,7 @@ public:
     StreetTurnController();
 
     // The rows, count (model().totalCount), busy flag, page and end.
-    PagedList<StreetTurnPage> requests;
+    PagedList<StreetTurnPage, StreetTurnController> requests;
     // The texts of the "EQ #", "Shipping Line" and "Size" filter fields.
     QProperty<QString> &equipmentNumberController = requests.search;
     QProperty<QString> shippingLineController;

@@ -118,9 +118,8 @@ bool TaskListController::anyBusy() const
 
 void TaskListController::resetForSignOut()
 {
-    for (PagedListCore *list : std::initializer_list<PagedListCore *>{&inbound, &storage, &temporaryStorage,
-                                                                       &inboundPrint, &storagePrint})
-        list->reset();
+    const auto reset = [](auto &...lists) { (lists.reset(), ...); };
+    reset(inbound, storage, temporaryStorage, inboundPrint, storagePrint);
     temporaryLotSearchField = QString();
     storageFilter = QString::fromLatin1(kFilterGrade);
     storagePrintFilter = QString::fromLatin1(kFilterGrade);

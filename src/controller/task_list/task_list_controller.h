@@ -47,21 +47,21 @@ public:
     // Inbound tasks; the search text is the equipment number. The three
     // task lists swallow the failure of a next page (logged); the two
     // print-job lists pass theirs on.
-    PagedList<InboundTaskModel> inbound;
+    PagedList<InboundTaskModel, TaskListController> inbound;
     // Storage tasks; the search text is matched against the field the
     // filter names.
-    PagedList<StorageModel> storage;
+    PagedList<StorageModel, TaskListController> storage;
     // "Grade", "Lot #" or "Location ID".
     QProperty<QString> storageFilter{QString::fromLatin1(kFilterGrade)};
     QProperty<QStringList> storageFilterOptions;
     // Temporary storage; the search text is the equipment number, and a
     // change of the lot number reloads like a change of it.
-    PagedList<TemporaryStorage> temporaryStorage;
+    PagedList<TemporaryStorage, TaskListController> temporaryStorage;
     QProperty<QString> temporaryLotSearchField;
     // Inbound print jobs.
-    PagedList<InboundTaskModel> inboundPrint;
+    PagedList<InboundTaskModel, TaskListController> inboundPrint;
     // Storage print jobs, with their own filter.
-    PagedList<StorageModel> storagePrint;
+    PagedList<StorageModel, TaskListController> storagePrint;
     QProperty<QString> storagePrintFilter{QString::fromLatin1(kFilterGrade)};
     QProperty<QStringList> storagePrintFilterOptions;
 

@@ -26,24 +26,6 @@ QString tellLookUpFailure(const std::exception_ptr &error, const QString &list)
     return reportFailure(error, list + QStringLiteral(" not loaded"), list + QStringLiteral(" could not be loaded"));
 }
 
-// One look-up into its list: stored only while the load is still the newest
-// one of that list. A failure leaves the list, is told, and fails to the
-// caller.
-template <typename T>
-QCoro::Task<void> lookUp(QPointer<TerminalController> self, Load<T> *list, QCoro::Task<T> call, QString what)
-{
-    auto load = list->begin();
-    auto settling = settle(std::move(call));
-    Settled<T> reply = co_await std::move(settling);
-    if (!self || !load.current())
-        co_return;
-    if (reply.error) {
-        list->setFailure(tellLookUpFailure(reply.error, what));
-        std::rethrow_exception(reply.error);
-    }
-    list->set(std::move(*reply.value));
-}
-
 QString textOf(const json::object &object, std::string_view key)
 {
     const json::value *v = object.if_contains(boost::json::string_view(key.data(), key.size()));
@@ -82,6 +64,25 @@ json::value bodyOf(const json::object &formData, std::string_view key)
 }
 
 } // namespace
+
+// One look-up into its list: stored only while the load is still the newest
+// one of that list. A failure leaves the list, is told, and fails to the
+// caller.
+template <typename T>
+QCoro::Task<void> TerminalController::lookUp(QPointer<TerminalController> self, Load<T, TerminalController> *list,
+                                             QCoro::Task<T> call, QString what)
+{
+    auto load = list->begin();
+    auto settling = settle(std::move(call));
+    Settled<T> reply = co_await std::move(settling);
+    if (!self || !load.current())
+        co_return;
+    if (reply.error) {
+        list->setFailure(tellLookUpFailure(reply.error, what));
+        std::rethrow_exception(reply.error);
+    }
+    list->set(std::move(*reply.value));
+}
 
 QCoro::Task<void> TerminalController::getAllCompany()
 {
@@ -253,9 +254,8 @@ QCoro::Task<GateOutcome> TerminalController::submitTerminalOperation(json::objec
 
 void TerminalController::resetForSignOut()
 {
-    for (LoadState *list : std::initializer_list<LoadState *>{&truckingCompanies, &shippingLines, &containerTerminals,
-                                                              &customers, &containerSizes, &movingReference})
-        list->drop();
+    const auto drop = [](auto &...lists) { (lists.drop(), ...); };
+    drop(truckingCompanies, shippingLines, containerTerminals, customers, containerSizes, movingReference);
     truckingCompanies.set({});
     shippingLines.set({});
     containerTerminals.set({});

@@ -44,12 +44,12 @@ class TerminalController : public Controller
 public:
     YARD_CONTROLLER_LOOKUP(TerminalController)
 
-    Load<std::vector<AllCompany>> truckingCompanies;
-    Load<std::vector<ShippingLine>> shippingLines;
-    Load<std::vector<ContainerTerminal>> containerTerminals;
-    Load<std::vector<AllCustomer>> customers;
-    Load<std::vector<container_size::ContainerSize>> containerSizes;
-    Load<MovingReference> movingReference;
+    Load<std::vector<AllCompany>, TerminalController> truckingCompanies;
+    Load<std::vector<ShippingLine>, TerminalController> shippingLines;
+    Load<std::vector<ContainerTerminal>, TerminalController> containerTerminals;
+    Load<std::vector<AllCustomer>, TerminalController> customers;
+    Load<std::vector<container_size::ContainerSize>, TerminalController> containerSizes;
+    Load<MovingReference, TerminalController> movingReference;
     QProperty<bool> isDriverSelected{false};
     QProperty<User> driver;
     TextController driverSearchController;
@@ -97,6 +97,9 @@ public:
     void resetForSignOut() override;
 
 private:
+    template <typename T>
+    static QCoro::Task<void> lookUp(QPointer<TerminalController> self, Load<T, TerminalController> *list,
+                                    QCoro::Task<T> call, QString what);
     QCoro::Task<boost::json::object> handleSingleIngate(QString serviceType, boost::json::object formData);
     QCoro::Task<boost::json::object> handleSingleOutgate(QString serviceType, boost::json::object formData);
 

@@ -348,12 +348,7 @@ void BagTransactionForm::setSplitPallet(bool on)
 void BagTransactionForm::setUsingIncompletePallet(bool on)
 {
     usingIncompletePallet = on;
-    InboundTransloadController &transload = InboundTransloadController::to();
-    transload.inboundEquipment.set(AllInbound{});
-    if (on)
-        launch(transload.getAllIncompletePallet(), QStringLiteral("incomplete pallets"));
-    else
-        launch(transload.getAllInboundByLoadingInst(), QStringLiteral("further inbound equipment"));
+    InboundTransloadController::to().chooseInboundSource(on);
 }
 
 void BagTransactionForm::dropMissingSecondSource()

@@ -17,7 +17,8 @@ namespace yard {
 
 CleaningLogCharacteristics InboundTransloadController::_buildCurrentCharacteristics() const
 {
-    const LoadingInstructionDatum instruction = LoadingInstructionController::to().selectedLoadingInstruction.value();
+    const LoadingInstructionController &chosen = LoadingInstructionController::to();
+    const LoadingInstructionDatum instruction = chosen.selectedLoadingInstruction.value();
     CleaningLogCharacteristics c;
     c.commodityName = instruction.commodity;
     c.grade = instruction.grade;
@@ -27,8 +28,7 @@ CleaningLogCharacteristics InboundTransloadController::_buildCurrentCharacterist
     c.commodityType = instruction.commodityType;
     c.transloadType = instruction.transloadType;
     if (const auto *tasks = Registry::instance().find<TaskListController>()) {
-        if (LoadingInstructionController::to().selectionType.value()
-            == LoadingInstructionController::InsSelectionType::inbound)
+        if (chosen.selectionType.value() == LoadingInstructionController::InsSelectionType::inbound)
             c.inboundEquipmentNumber = tasks->selectedInboundDatum.value().equipmentNumber;
         else
             c.inboundEquipmentNumber = tasks->selectedStorageDatum.value().sourceNumber;

@@ -75,13 +75,14 @@ bool storageChoiceOf(const LoadingInstructionDatum &instruction)
 QCoro::Task<void> InboundTransloadController::getAllAvailableEquipment()
 {
     QPointer<InboundTransloadController> self(this);
-    const LoadingInstructionDatum instruction = LoadingInstructionController::to().selectedLoadingInstruction.value();
+    const LoadingInstructionController &chosen = LoadingInstructionController::to();
+    const LoadingInstructionDatum instruction = chosen.selectedLoadingInstruction.value();
     if (!instruction.isIntoStorage)
         co_return;
     auto load = availableEquipment.begin();
     availableEquipment.set(EquipementModel{});
 
-    const Bookings booking = LoadingInstructionController::to().selectedBooking.value();
+    const Bookings booking = chosen.selectedBooking.value();
     AvailableEquipmentQuery query;
     query.yardLocation = CurrentYard::value();
     query.isIntoStorage = *instruction.isIntoStorage;

@@ -114,6 +114,15 @@ QCoro::Task<void> InboundTransloadController::getAllInboundByLoadingInst()
     }
 }
 
+void InboundTransloadController::chooseInboundSource(bool incompletePallets)
+{
+    inboundEquipment.set(AllInbound{});
+    if (incompletePallets)
+        launch(getAllIncompletePallet(), QStringLiteral("incomplete pallets"));
+    else
+        launch(getAllInboundByLoadingInst(), QStringLiteral("further inbound equipment"));
+}
+
 QCoro::Task<void> InboundTransloadController::getAllIncompletePallet()
 {
     QPointer<InboundTransloadController> self(this);
@@ -200,8 +209,9 @@ QCoro::Task<void> InboundTransloadController::getOutBoundEquipment(bool shouldAd
     outboundEquipment.set(OutboundEquipementModel{});
     m_containersWithWarehouse = shouldAddWarehouse;
 
-    const LoadingInstructionDatum instruction = LoadingInstructionController::to().selectedLoadingInstruction.value();
-    const std::optional<QString> bookingId = LoadingInstructionController::to().selectedBooking.value().id;
+    const LoadingInstructionController &chosen = LoadingInstructionController::to();
+    const LoadingInstructionDatum instruction = chosen.selectedLoadingInstruction.value();
+    const std::optional<QString> bookingId = chosen.selectedBooking.value().id;
     if (isMissing(instruction.transloadOrderId) || isMissing(bookingId) || isMissing(instruction.loadingInstructionId)) {
         // Nothing to ask for without an order, a booking and an instruction.
         co_return;
@@ -235,12 +245,13 @@ QCoro::Task<void> InboundTransloadController::getAllTransloadTransaction()
     auto load = transloadTransactions.begin();
     transloadTransactions.set(TransloadTransaction{});
 
-    const LoadingInstructionDatum instruction = LoadingInstructionController::to().selectedLoadingInstruction.value();
+    const LoadingInstructionController &chosen = LoadingInstructionController::to();
+    const LoadingInstructionDatum instruction = chosen.selectedLoadingInstruction.value();
     if (isMissing(instruction.transloadOrderId))
         co_return;
 
     auto call = settle(TransloadService::getAllTransaction(
-        {*instruction.transloadOrderId, LoadingInstructionController::to().selectedBooking.value().id,
+        {*instruction.transloadOrderId, chosen.selectedBooking.value().id,
          transactionSearchField.value()}));
     Settled<TransloadTransaction> reply = co_await std::move(call);
     if (!self || !load.current())
@@ -283,25 +294,26 @@ void InboundTransloadController::onInit()
 {
     // The pending inspections of an outbound container change its actions
     // required: the containers are read again a moment later.
-    SectionEvents::to().react(&SectionEvents::outboundChecksSent, this,
-                              [this](const QString &) { return reloadAfterOutboundChecks(); });
+    SectionEvents &events = SectionEvents::to();
+    events.react(&SectionEvents::outboundChecksSent, this,
+                 [this](const QString &) { return reloadAfterOutboundChecks(); });
     // A scan that ended, booked or dropped, leaves no bookings or containers
     // loaded for it.
     const auto forgetScanWork = [this] {
         transloadBookings.set({});
         outboundEquipment.set({});
     };
-    connect(&SectionEvents::to(), &SectionEvents::scanOutDone, this, forgetScanWork);
-    connect(&SectionEvents::to(), &SectionEvents::scanDropped, this, forgetScanWork);
+    connect(&events, &SectionEvents::scanOutDone, this, forgetScanWork);
+    connect(&events, &SectionEvents::scanDropped, this, forgetScanWork);
     // The scan's pallets choose the order whose bookings and containers the
     // workspace offers.
-    connect(&SectionEvents::to(), &SectionEvents::scannedOrderCleared, this,
+    connect(&events, &SectionEvents::scannedOrderCleared, this,
             [this] { selectedOutboundEquipment = noOutboundEquipment(); });
-    SectionEvents::to().react(&SectionEvents::scanOutOrderNamed, this,
-                              [this](const QString &order) { return getTransloadBooking(order); });
+    events.react(&SectionEvents::scanOutOrderNamed, this,
+                 [this](const QString &order) { return getTransloadBooking(order); });
     // The containers for the scan's instruction, the warehouse among them
     // for pallets into storage.
-    connect(&SectionEvents::to(), &SectionEvents::scanInstructionSelected, this, [this](bool intoStorage) {
+    connect(&events, &SectionEvents::scanInstructionSelected, this, [this](bool intoStorage) {
         launch(getOutBoundEquipment(intoStorage),
                intoStorage ? QStringLiteral("scan: storage outbound") : QStringLiteral("scan: outbound"));
     });
@@ -343,10 +355,8 @@ void InboundTransloadController::chooseOutboundEquipment(OutboundEquipementDatum
 void InboundTransloadController::startNewWork()
 {
     // Loads still running belong to the previous instruction or booking.
-    for (LoadState *load : std::initializer_list<LoadState *>{&inboundEquipment, &outboundEquipment,
-                                                               &transloadTransactions, &packagingPictureLoads,
-                                                               &palletPictureLoads})
-        load->drop();
+    const auto drop = [](auto &...loads) { (loads.drop(), ...); };
+    drop(inboundEquipment, outboundEquipment, transloadTransactions, packagingPictureLoads, palletPictureLoads);
     outboundEquipmentSearch.stop();
     transactionSearch.stop();
 
@@ -366,12 +376,9 @@ void InboundTransloadController::startNewWork()
 void InboundTransloadController::resetForSignOut()
 {
     // Replies of loads started for the previous operator are dropped.
-    for (LoadState *load : std::initializer_list<LoadState *>{&inboundEquipment, &transloadBookings,
-                                                               &outboundEquipment, &transloadTransactions,
-                                                               &availableEquipment, &transloadOrders,
-                                                               &fromEquipmentSummary, &packagingPictureLoads,
-                                                               &palletPictureLoads, &cargoAmountLoads})
-        load->drop();
+    const auto drop = [](auto &...loads) { (loads.drop(), ...); };
+    drop(inboundEquipment, transloadBookings, outboundEquipment, transloadTransactions, availableEquipment,
+         transloadOrders, fromEquipmentSummary, packagingPictureLoads, palletPictureLoads, cargoAmountLoads);
     stopSearches();
 
     palletPicturePath = QString();

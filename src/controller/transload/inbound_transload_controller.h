@@ -63,16 +63,16 @@ public:
 
     QProperty<QString> palletPicturePath;
     QProperty<QString> packagingPicturePath;
-    Load<OutboundEquipementModel> outboundEquipment;
+    Load<OutboundEquipementModel, InboundTransloadController> outboundEquipment;
     QProperty<MaterialInventory> palletInventory;
     QProperty<MaterialInventory> bagInventory;
-    Load<AllInbound> inboundEquipment;
+    Load<AllInbound, InboundTransloadController> inboundEquipment;
     QProperty<QString> bookingNumberSearchField;
     QProperty<QString> storageNumberSearchField;
     QProperty<bool> isOutboundEquipmentEmpty{false};
-    Load<transload_booking::TransloadBooking> transloadBookings;
+    Load<transload_booking::TransloadBooking, InboundTransloadController> transloadBookings;
     QProperty<OutboundEquipementDatum> selectedOutboundEquipment;
-    Load<TransloadTransaction> transloadTransactions;
+    Load<TransloadTransaction, InboundTransloadController> transloadTransactions;
     QProperty<bool> isTransactionsEmpty{false};
     QProperty<QStringList> containerSizes;
     QProperty<QString> selectedContainerSize{QStringLiteral("20SD")};
@@ -105,6 +105,10 @@ public:
     // selected instruction, one per source number. A failure empties the list
     // and shows an error popup; it never reaches the caller.
     QCoro::Task<void> getAllIncompletePallet();
+    // Empties `inboundEquipment` at once and fills it again from the
+    // incomplete pallets (`incompletePallets`) or from the selected
+    // instruction's inbound equipment; nobody waits for the load.
+    void chooseInboundSource(bool incompletePallets);
     // Fills `transloadBookings` with the bookings of the order, filtered by
     // `bookingSearchField`. Fails to the caller when the request fails.
     QCoro::Task<void> getTransloadBooking(QString transloadOrderId);
@@ -164,7 +168,7 @@ private:
 public:
     // The equipment the dialog offers: a newer load supersedes the one still
     // running, whose reply is dropped.
-    Load<EquipementModel> availableEquipment;
+    Load<EquipementModel, InboundTransloadController> availableEquipment;
     // The search of the available-equipment dialog: an emptied field reloads
     // at once; from 3 characters on a change reloads on the next turn.
     SearchDebounce availableEquipmentSearch{[] { return 0; }, QStringLiteral("available equipment search")};
@@ -222,11 +226,11 @@ public:
 public:
     // The loads of the two requirement pictures: a newer load (or another
     // instruction) supersedes the one still running, whose reply is dropped.
-    LoadState packagingPictureLoads;
-    LoadState palletPictureLoads;
+    OwnedLoadState<InboundTransloadController> packagingPictureLoads;
+    OwnedLoadState<InboundTransloadController> palletPictureLoads;
     // The loads of `cargoAmount` and `cargoAmountInitial`: a newer load
     // supersedes the one still running.
-    LoadState cargoAmountLoads;
+    OwnedLoadState<InboundTransloadController> cargoAmountLoads;
     // Clears `packagingPicturePath`, then sets it to the address of the
     // packaging's picture ("" when there is none or the call fails).
     QCoro::Task<void> getPackagingPicture(QString packagingId);
@@ -323,7 +327,7 @@ public:
 public:
     // The orders that need printing: a newer load supersedes the one still
     // running, whose reply is dropped.
-    Load<AllTransloadOrder> transloadOrders;
+    Load<AllTransloadOrder, InboundTransloadController> transloadOrders;
     // Loads the orders filtered by the booking-number and storage-number
     // search texts into `transloadOrders`. A failure keeps the list as it
     // was and is kept in `transloadOrders.failure()`; it never reaches the
@@ -339,7 +343,7 @@ public:
                                        QStringLiteral("cleaning log From search")};
     ClockTimer &fromEquipmentSearchTimer = fromEquipmentSearch.timer();
     // The candidates of the From search.
-    Load<DataSummaryReport> fromEquipmentSummary;
+    Load<DataSummaryReport, InboundTransloadController> fromEquipmentSummary;
     // The candidates go (a From unit was picked, or the From choice switched
     // on); a search under way still ends as it would.
     void forgetFromEquipmentCandidates() { fromEquipmentSummary.set(DataSummaryReport{}); }

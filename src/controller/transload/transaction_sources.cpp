@@ -18,11 +18,12 @@ namespace {
 // The loads of one value of the controller: a newer load of the same value
 // supersedes the one still running. Created with the controller's first
 // load of that value and owned by the controller.
-LoadState &loadsOf(InboundTransloadController &controller, const QString &name)
+OwnedLoadState<InboundTransloadController> &loadsOf(InboundTransloadController &controller, const QString &name)
 {
+    using Loads = OwnedLoadState<InboundTransloadController>;
     if (auto *loads = controller.findChild<LoadState *>(name, Qt::FindDirectChildrenOnly))
-        return *loads;
-    auto *loads = new LoadState(&controller);
+        return *static_cast<Loads *>(loads);
+    auto *loads = new Loads(&controller);
     loads->setObjectName(name);
     return *loads;
 }

@@ -47,7 +47,7 @@ public:
     // Pages of 21 for the selected yard, the EQ # text, the type and the
     // Booking/Ref # text. Its busy flag, page, end and searched flag (the
     // timer's search done) are the list's own; its search text is EQ #.
-    PagedList<YardEquipment> yardEquipment;
+    PagedList<YardEquipment, YardController> yardEquipment;
     QProperty<QString> &eqNoController = yardEquipment.search;
     QProperty<QString> bookingRefController;
     // The record open in the yard details; none selected: every field absent.
@@ -96,7 +96,7 @@ public:
     // --- In transit -----------------------------------------------------------
     // The units moving between yards; its busy flag is the in-transit
     // loading flag. A failed load empties it and keeps its failure.
-    Load<std::vector<InTransitEquipment>> inTransitEquipment;
+    Load<std::vector<InTransitEquipment>, YardController> inTransitEquipment;
     QProperty<QString> inTransitSearchController;
     SearchDebounce inTransitDebounce;
 
@@ -134,7 +134,7 @@ public:
     // field; a search waits 300 ms and needs 3 characters (or none).
     static constexpr int kSchedulePageSize = 22;
     static constexpr int kScheduleEndsBelow = 21;
-    PagedList<ScheduleEquipment> scheduleEq{scheduleOptions(),
+    PagedList<ScheduleEquipment, YardController> scheduleEq{scheduleOptions(),
                                             [this](int page) { return fetchSchedulePage(page); }};
     QProperty<QString> &scheduleSearchController = scheduleEq.search;
 
@@ -146,7 +146,7 @@ public:
     void onSearchChangedScheduleEquipment(QString text);
 
     // The server's hold reasons, in its order; shared by every hold dialog.
-    Load<QList<ConfigCache>> holdReasonList;
+    Load<QList<ConfigCache>, YardController> holdReasonList;
     // Empties the hold reasons at once and loads them again; a failed load
     // leaves them empty, with the failure shown and kept as the list's.
     QCoro::Task<void> getHoldReason();
@@ -154,7 +154,7 @@ public:
     // --- Dates of a unit (implemented in yard_dates.cpp) -------------------------
     // The yard tracks of the current yard, in the server's order: the chips
     // of a railcar's arrival.
-    Load<QList<ConfigCache>> yardTrackList;
+    Load<QList<ConfigCache>, YardController> yardTrackList;
     // Empties the tracks and loads those of the current yard (the lookup
     // "<Yard>YardTrack", BaysideYardTrack for BAYSIDE). While the current
     // yard is no known yard ("Away", empty) nothing is fetched and the list

@@ -87,8 +87,8 @@ public:
     // The bays of the selected yard, ascending by bay number, and its
     // placements in position. Their busy flags are the loading flags of the
     // section; screens read them and never change them.
-    Load<QList<Spot>> spots;
-    Load<QList<Placement>> placements;
+    Load<QList<Spot>, YardMapController> spots;
+    Load<QList<Placement>, YardMapController> placements;
     // Set while the placements came over REST from a load that stopped at
     // its page limit with more of the yard left: how many it shows, of how
     // many the server counts in all (none when its page named no total).

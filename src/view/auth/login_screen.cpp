@@ -165,15 +165,15 @@ LoginScreen::LoginScreen(QWidget *parent)
     });
 
     // The fields live in the controller, so they survive a rebuilt screen.
-    connect(m_userName, &QLineEdit::textEdited, this, [](const QString &t) { AuthController::to().userNameField = t; });
-    connect(m_password, &QLineEdit::textEdited, this, [](const QString &t) { AuthController::to().passwordField = t; });
-    m_userNameNotifier = auth.userNameField.addNotifier([this] {
-        const QString t = AuthController::to().userNameField.value();
+    connect(m_userName, &QLineEdit::textEdited, this, [&auth](const QString &t) { auth.userNameField = t; });
+    connect(m_password, &QLineEdit::textEdited, this, [&auth](const QString &t) { auth.passwordField = t; });
+    m_userNameNotifier = auth.userNameField.addNotifier([this, &auth] {
+        const QString t = auth.userNameField.value();
         if (m_userName->text() != t)
             m_userName->setText(t);
     });
-    m_passwordNotifier = auth.passwordField.addNotifier([this] {
-        const QString t = AuthController::to().passwordField.value();
+    m_passwordNotifier = auth.passwordField.addNotifier([this, &auth] {
+        const QString t = auth.passwordField.value();
         if (m_password->text() != t)
             m_password->setText(t);
     });

@@ -198,7 +198,7 @@ QCoro::Task<void> DashboardScreen::_refreshData(bool announce)
         co_return;
     const quint64 epoch = session::epoch();
     QPointer<DashboardScreen> self(this);
-    auto fetch = DashboardController::to().fetchDashboardData();
+    auto fetch = m_controller.fetchDashboardData();
     const QString failure = co_await std::move(fetch);
     if (!self || epoch != session::epoch() || !session::signedIn())
         co_return;

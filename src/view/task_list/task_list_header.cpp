@@ -104,11 +104,11 @@ TaskListHeader::TaskListHeader(QWidget *parent)
 
     CurrentYard::follow(this, [this](const QString &yard) { m_yard->setValue(yard); });
     m_networkWatch = device.networkStatus.addNotifier(
-        [this] { m_network->setValue(DeviceController::to().networkStatus.value()); });
+        [this, &device] { m_network->setValue(device.networkStatus.value()); });
     m_deviceWatch = device.deviceName.addNotifier(
-        [this] { m_device->setValue(DeviceController::to().deviceNameOrUnknown()); });
+        [this, &device] { m_device->setValue(device.deviceNameOrUnknown()); });
     m_deviceInfoWatch = device.deviceInfo.addNotifier(
-        [this] { m_device->setValue(DeviceController::to().deviceNameOrUnknown()); });
+        [this, &device] { m_device->setValue(device.deviceNameOrUnknown()); });
     m_userWatch = user.user.addNotifier([this] { m_user->setValue(loggedUserName()); });
 }
 

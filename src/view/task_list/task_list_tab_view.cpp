@@ -42,23 +42,22 @@ void reloadTaskList(PagedListCore &list, const char *what)
 
 InboundTabSearch::InboundTabSearch(List list, QString objectName, std::function<void()> onSearch, QObject *parent)
     : QObject(parent)
+    , m_tasks(TaskListController::to())
     , m_list(list)
     , m_objectName(std::move(objectName))
     , m_onSearch(std::move(onSearch))
 {
-    m_text = new TextController((TaskListController::to().*list).search.value(), this);
-    m_watch = (TaskListController::to().*list).search.addNotifier(
-        [this] { m_text->setText((TaskListController::to().*m_list).search.value()); });
+    m_text = new TextController((m_tasks.*list).search.value(), this);
+    m_watch = (m_tasks.*list).search.addNotifier([this] { m_text->setText((m_tasks.*m_list).search.value()); });
 }
 
 QWidget *InboundTabSearch::build()
 {
-    const auto list = m_list;
+    auto &inbound = m_tasks.*m_list;
     BasicSearchField::Options options;
     options.hintText = QStringLiteral("Equipment #");
     options.controller = m_text;
-    options.onChanged = [list](const QString &text) {
-        auto &inbound = TaskListController::to().*list;
+    options.onChanged = [&inbound](const QString &text) {
         if (inbound.search.value() == text)
             return; // the controller's own change, shown in the box
         inbound.search = text;
@@ -74,11 +73,12 @@ QWidget *InboundTabSearch::build()
 
 StorageTabSearch::StorageTabSearch(Fields fields, QObject *parent)
     : QObject(parent)
+    , m_tasks(TaskListController::to())
     , m_fields(std::move(fields))
 {
-    auto &tasks = TaskListController::to();
+    auto &tasks = m_tasks;
     m_watches.push_back((tasks.*m_fields.list).search.addNotifier([this] {
-        const QString text = (TaskListController::to().*m_fields.list).search.value();
+        const QString text = (m_tasks.*m_fields.list).search.value();
         if (m_edit && m_edit->text() != text)
             m_edit->setText(text);
     }));
@@ -88,7 +88,7 @@ StorageTabSearch::StorageTabSearch(Fields fields, QObject *parent)
 
 QWidget *StorageTabSearch::build()
 {
-    auto &tasks = TaskListController::to();
+    auto &tasks = m_tasks;
     const Fields search = m_fields;
     auto *side = new QWidget;
     side->setObjectName(QStringLiteral("locationSearchStorage"));
@@ -108,8 +108,7 @@ QWidget *StorageTabSearch::build()
     edit->setPlaceholderText((tasks.*search.filter).value());
     // Only the operator's edits search; the controller's own changes (a
     // filter choice clears the text) just show.
-    connect(edit, &QLineEdit::textEdited, this, [list = search.list](const QString &text) {
-        auto &storage = TaskListController::to().*list;
+    connect(edit, &QLineEdit::textEdited, this, [&storage = tasks.*search.list](const QString &text) {
         storage.search = text;
         storage.searchChanged(text);
     });
@@ -124,8 +123,7 @@ QWidget *StorageTabSearch::build()
     combo->setObjectName(search.prefix + QStringLiteral("Filter"));
     combo->setFont(theme::font(theme::TextStyle::lead));
     dropLayout->addWidget(combo);
-    connect(combo, &QComboBox::activated, this, [combo, search](int index) {
-        auto &tasks = TaskListController::to();
+    connect(combo, &QComboBox::activated, this, [combo, search, &tasks](int index) {
         tasks.*search.filter = combo->itemText(index);
         (tasks.*search.list).search = QString();
         reloadTaskList(tasks.*search.list, search.reloadName);
@@ -138,7 +136,7 @@ QWidget *StorageTabSearch::build()
 
 void StorageTabSearch::fillFilter()
 {
-    auto &tasks = TaskListController::to();
+    auto &tasks = m_tasks;
     if (m_edit)
         m_edit->setPlaceholderText((tasks.*m_fields.filter).value());
     QComboBox *combo = m_combo;
@@ -158,18 +156,18 @@ class TaskListTabView::Searches : public QObject
 {
 public:
     Searches()
-        : inbound(&TaskListController::inbound, QStringLiteral("inboundSearch"),
-                  [] { reloadTaskList(TaskListController::to().inbound, "Inbound search"); })
+        : tasks(TaskListController::to())
+        , inbound(&TaskListController::inbound, QStringLiteral("inboundSearch"),
+                  [this] { reloadTaskList(tasks.inbound, "Inbound search"); })
         , storage({&TaskListController::storage, &TaskListController::storageFilter,
                    &TaskListController::storageFilterOptions, QStringLiteral("storage"), 180, "Storage filter"})
     {
-        auto &tasks = TaskListController::to();
         equipmentText = new TextController(tasks.temporaryStorage.search.value(), this);
         lotText = new TextController(tasks.temporaryLotSearchField.value(), this);
         watches.push_back(tasks.temporaryStorage.search.addNotifier(
-            [this] { equipmentText->setText(TaskListController::to().temporaryStorage.search.value()); }));
+            [this] { equipmentText->setText(tasks.temporaryStorage.search.value()); }));
         watches.push_back(tasks.temporaryLotSearchField.addNotifier(
-            [this] { lotText->setText(TaskListController::to().temporaryLotSearchField.value()); }));
+            [this] { lotText->setText(tasks.temporaryLotSearchField.value()); }));
     }
 
     // The temporary-storage tab's equipment and lot boxes.
@@ -180,20 +178,19 @@ public:
         auto *row = new QHBoxLayout(side);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(0);
-        auto changed = [](const QString &text, QProperty<QString> &field) {
-            auto &tasks = TaskListController::to();
+        auto changed = [&list = tasks.temporaryStorage](const QString &text, QProperty<QString> &field) {
             if (field.value() == text)
                 return;
             field = text;
-            tasks.temporaryStorage.searchChanged(text);
+            list.searchChanged(text);
         };
 
         BasicSearchField::Options equipment;
         equipment.hintText = QStringLiteral("Equipment #");
         equipment.controller = equipmentText;
         equipment.showSearchButton = false;
-        equipment.onChanged = [changed](const QString &text) {
-            changed(text, TaskListController::to().temporaryStorage.search);
+        equipment.onChanged = [changed, &field = tasks.temporaryStorage.search](const QString &text) {
+            changed(text, field);
         };
         auto *equipmentField = new BasicSearchField(std::move(equipment));
         equipmentField->setObjectName(QStringLiteral("temporaryEquipmentSearch"));
@@ -203,10 +200,10 @@ public:
         lot.hintText = QStringLiteral("Lot #");
         lot.controller = lotText;
         lot.width = 150;
-        lot.onChanged = [changed](const QString &text) {
-            changed(text, TaskListController::to().temporaryLotSearchField);
+        lot.onChanged = [changed, &field = tasks.temporaryLotSearchField](const QString &text) {
+            changed(text, field);
         };
-        lot.onSearch = [] { reloadTaskList(TaskListController::to().temporaryStorage, "Temporary storage search"); };
+        lot.onSearch = [&list = tasks.temporaryStorage] { reloadTaskList(list, "Temporary storage search"); };
         auto *lotField = new BasicSearchField(std::move(lot));
         lotField->setObjectName(QStringLiteral("temporaryLotSearch"));
         row->addWidget(lotField);
@@ -214,6 +211,7 @@ public:
         return side;
     }
 
+    TaskListController &tasks;
     InboundTabSearch inbound;
     StorageTabSearch storage;
     TextController *equipmentText = nullptr;

@@ -27,13 +27,14 @@ class InboundTabSearch : public QObject
 {
     Q_OBJECT
 public:
-    using List = PagedList<InboundTaskModel> TaskListController::*;
+    using List = PagedList<InboundTaskModel, TaskListController> TaskListController::*;
 
     InboundTabSearch(List list, QString objectName, std::function<void()> onSearch, QObject *parent = nullptr);
     // The box, built anew at each change to the tab.
     QWidget *build();
 
 private:
+    TaskListController &m_tasks;
     List m_list;
     QString m_objectName;
     std::function<void()> m_onSearch;
@@ -49,7 +50,7 @@ class StorageTabSearch : public QObject
 public:
     struct Fields
     {
-        PagedList<StorageModel> TaskListController::*list = nullptr;
+        PagedList<StorageModel, TaskListController> TaskListController::*list = nullptr;
         QProperty<QString> TaskListController::*filter = nullptr;
         QProperty<QStringList> TaskListController::*filterOptions = nullptr;
         QString prefix;
@@ -63,6 +64,7 @@ public:
 private:
     void fillFilter();
 
+    TaskListController &m_tasks;
     Fields m_fields;
     QPointer<QLineEdit> m_edit;
     QPointer<QComboBox> m_combo;

@@ -141,9 +141,7 @@ InTransitView::InTransitView(QWidget *parent)
     auto *field = new BasicSearchField({.hintText = QStringLiteral("Search equipment..."),
                                         .width = 220,
                                         .text = &c.inTransitSearchController,
-                                        .onEdited = [](const QString &text) {
-                                            YardController::to().onSearchChangedInTransit(text);
-                                        }},
+                                        .onEdited = [&c](const QString &text) { c.onSearchChangedInTransit(text); }},
                                        content);
     field->setObjectName(QStringLiteral("inTransitSearch"));
     m_search = field->lineEdit();
@@ -159,7 +157,7 @@ InTransitView::InTransitView(QWidget *parent)
     m_table->setObjectName(QStringLiteral("inTransitTable"));
     m_panel = new ListPanel(&c.inTransitEquipment, m_table, ListPanel::Layout::Scrolling, content);
     m_panel->setObjectName(QStringLiteral("inTransitPanel"));
-    m_panel->setOnRefresh([] { return YardController::to().fetchInTransitEquipment(); });
+    m_panel->setOnRefresh([&c] { return c.fetchInTransitEquipment(); });
 
     auto *spinnerPage = new QWidget;
     auto *spinnerColumn = new QVBoxLayout(spinnerPage);

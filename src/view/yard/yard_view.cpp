@@ -119,8 +119,8 @@ QWidget *YardView::buildHeader()
     header.addTitle(QStringLiteral("Yard"), QStringLiteral("yardTitle"));
     m_count = header.addCount(
         c.yardEquipment,
-        [] {
-            const YardEquipment &page = YardController::to().yardEquipment.model();
+        [&c] {
+            const YardEquipment &page = c.yardEquipment.model();
             return QString::number(page.data.size()) + QStringLiteral(" / ")
                    + (page.totalCount ? page.totalCount->toString() : QStringLiteral("0"));
         },
@@ -154,13 +154,13 @@ QWidget *YardView::buildHeader()
     for (const QString &type : equipmentTypes()) {
         QAction *action = menu->addAction(type);
         action->setCheckable(true);
-        connect(action, &QAction::triggered, this, [type] { YardController::to().chooseEquipmentType(type); });
+        connect(action, &QAction::triggered, this, [type, &c] { c.chooseEquipmentType(type); });
     }
     m_type->setMenu(menu);
     typeRow->addWidget(m_type);
     row->addWidget(typeBox);
-    const auto redrawType = [this, menu] {
-        const QString current = YardController::to().equipmentTypeFilter.value();
+    const auto redrawType = [this, menu, &c] {
+        const QString current = c.equipmentTypeFilter.value();
         m_type->setText(current);
         for (QAction *action : menu->actions())
             action->setChecked(action->text() == current);
@@ -172,15 +172,15 @@ QWidget *YardView::buildHeader()
     m_yard->setObjectName(QStringLiteral("yardSelector"));
     m_yard->setFixedSize(120, 40);
     row->addWidget(m_yard);
-    connect(m_yard, &QComboBox::activated, this, [this](int index) {
-        YardController::to().chooseYardLocation(m_yard->itemText(index));
+    connect(m_yard, &QComboBox::activated, this, [this, &c](int index) {
+        c.chooseYardLocation(m_yard->itemText(index));
     });
     m_watches.push_back(c.yardLocations.addNotifier([this] { redrawYards(); }));
     m_watches.push_back(c.selectedYardLocation.addNotifier([this] { redrawYards(); }));
     redrawYards();
 
     // Only the operator's edits search; the controller's own changes just show.
-    const auto searchInbound = [](const QString &text) { YardController::to().onSearchChangedInbound(text); };
+    const auto searchInbound = [&c](const QString &text) { c.onSearchChangedInbound(text); };
     m_booking = header.addSearch({.hintText = QStringLiteral("Booking/Ref #"),
                                   .showSearchButton = false,
                                   .text = &c.bookingRefController,
@@ -189,10 +189,7 @@ QWidget *YardView::buildHeader()
                     ->lineEdit();
     m_equipment = header.addSearch({.hintText = QStringLiteral("EQ #"),
                                     .onSearch =
-                                        [] {
-                                            YardController &yard = YardController::to();
-                                            yard.onSearchChangedInbound(yard.eqNoController.value());
-                                        },
+                                        [&c] { c.onSearchChangedInbound(c.eqNoController.value()); },
                                     .text = &c.eqNoController,
                                     .onEdited = searchInbound},
                                    QStringLiteral("yardEquipmentSearch"))

@@ -249,8 +249,9 @@ InspectionDateBox::InspectionDateBox(QWidget *parent)
     m_text->setFont(theme::font(theme::TextStyle::lead));
     theme::setTextColor(m_text, theme::textNearBlack);
     row->addWidget(m_text, 1);
-    auto show = [this] { m_text->setText(dateFormatAMPM().format(InspectionController::to().inspectionDate.value())); };
-    m_date = InspectionController::to().inspectionDate.addNotifier(show);
+    QProperty<QDateTime> &date = InspectionController::to().inspectionDate;
+    auto show = [this, &date] { m_text->setText(dateFormatAMPM().format(date.value())); };
+    m_date = date.addNotifier(show);
     show();
     setOnTap([] { pickInspectionDateTime(); });
 }

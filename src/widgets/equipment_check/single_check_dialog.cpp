@@ -133,19 +133,19 @@ SingleInspectionDialog::SingleInspectionDialog(QString equipmentId, QString equi
     facts->addWidget(condition, 0, Qt::AlignTop);
     facts->addStretch(1);
     column->addLayout(facts);
-    auto showCondition = [this] {
-        const bool damaged = InspectionController::to().generalCondition.value();
+    auto showCondition = [this, &controller] {
+        const bool damaged = controller.generalCondition.value();
         (damaged ? m_damaged : m_good)->setChecked(true);
     };
     m_condition = controller.generalCondition.addNotifier(showCondition);
     showCondition();
-    connect(m_good, &QRadioButton::toggled, this, [](bool on) {
+    connect(m_good, &QRadioButton::toggled, this, [&controller](bool on) {
         if (on)
-            InspectionController::to().generalCondition = false;
+            controller.generalCondition = false;
     });
-    connect(m_damaged, &QRadioButton::toggled, this, [](bool on) {
+    connect(m_damaged, &QRadioButton::toggled, this, [&controller](bool on) {
         if (on)
-            InspectionController::to().generalCondition = true;
+            controller.generalCondition = true;
     });
 
     column->addWidget(labelled(QStringLiteral("Selected Employee"), "selectedEmployeeLabel",

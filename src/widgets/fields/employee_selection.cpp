@@ -266,7 +266,7 @@ EmployeeSelectionDialog::EmployeeSelectionDialog(bool isSingleSelection, QWidget
     search.width = 150;
     search.showSearchButton = true;
     search.onSearch = [] {};
-    search.onChanged = [](const QString &) { InspectionController::to().onEmployeeSearched(); };
+    search.onChanged = [&controller](const QString &) { controller.onEmployeeSearched(); };
     auto *field = new BasicSearchField(search, this);
     field->setObjectName(QStringLiteral("employeeSearch"));
     header->addWidget(field);

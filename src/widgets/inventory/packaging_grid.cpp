@@ -203,8 +203,8 @@ QCoro::Task<void> AlertPictures::fetch(QString url)
     Q_EMIT arrived(url);
 }
 
-PackagingAlertModel::PackagingAlertModel(const Load<PackagingInventoryAlerts> *alerts, int placeholders,
-                                         QObject *parent)
+PackagingAlertModel::PackagingAlertModel(const Load<PackagingInventoryAlerts, DashboardController> *alerts,
+                                         int placeholders, QObject *parent)
     : LoadCardModel(alerts,
                     {[alerts] { return int(alerts->value().data.size()); },
                      {},

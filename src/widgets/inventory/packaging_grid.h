@@ -29,12 +29,12 @@ class PackagingAlertModel : public LoadCardModel
 {
     Q_OBJECT
 public:
-    PackagingAlertModel(const Load<PackagingInventoryAlerts> *alerts, int placeholders, QObject *parent = nullptr);
+    PackagingAlertModel(const Load<PackagingInventoryAlerts, DashboardController> *alerts, int placeholders, QObject *parent = nullptr);
     bool isPlaceholder() const { return showsPlaceholders(); }
     const inventory_alerts::Datum &alert(int row) const { return m_alerts->value().data.at(std::size_t(row)); }
 
 private:
-    const Load<PackagingInventoryAlerts> *m_alerts;
+    const Load<PackagingInventoryAlerts, DashboardController> *m_alerts;
 };
 
 // The alerts' pictures, each address fetched once while the grid lives

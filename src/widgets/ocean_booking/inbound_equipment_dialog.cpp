@@ -96,7 +96,7 @@ InboundEquipmentDialog::InboundEquipmentDialog(QString bookingId, QString transl
 
     OceanBookingController &c = OceanBookingController::to();
     auto *model = new TableModel(
-        &c.inboundEquipment, [] { return int(OceanBookingController::to().inboundEquipment.value().data.size()); },
+        &c.inboundEquipment, [&c] { return int(c.inboundEquipment.value().data.size()); },
         tableColumns(), tableCell, TableModel::Placeholders::WhileBusy);
     TableStyle style;
     style.headerPadding = 12;

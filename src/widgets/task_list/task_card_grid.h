@@ -33,8 +33,8 @@ public:
     // Shows the rows of `list`, a card per row with the content `cardOf`
     // gives, that runs `openRow` for its row when tapped. A search that found
     // nothing shows the animation at the centre of the page, or at its top.
-    template <typename Model, typename Row>
-    TaskGridPage(PagedList<Model> &list, TaskCardContent (*cardOf)(const Row &), void (*openRow)(const Row &),
+    template <typename Model, typename Owner, typename Row>
+    TaskGridPage(PagedList<Model, Owner> &list, TaskCardContent (*cardOf)(const Row &), void (*openRow)(const Row &),
                  bool centreSearchedEmpty = false, QWidget *parent = nullptr)
         : TaskGridPage(&list,
                        [rows = &list, cardOf](int i) { return QVariant::fromValue(cardOf(rows->rows()[std::size_t(i)])); },

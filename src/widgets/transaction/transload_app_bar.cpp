@@ -43,14 +43,15 @@ void TransloadAppBar::rebuild()
     row->setSpacing(20);
     row->addWidget(labelledSwitch(QStringLiteral("Inbound source empty?"), m_inboundEmpty,
                                   QStringLiteral("inbound_source_empty_switch"), switches));
-    if (!InboundTransloadController::to().isIntoWarehouse.value()) {
+    InboundTransloadController &transload = InboundTransloadController::to();
+    if (!transload.isIntoWarehouse.value()) {
         row->addWidget(labelledSwitch(QStringLiteral("Loaded"), m_loaded, QStringLiteral("loaded_switch"), switches,
                                       [](bool on) { qDebug() << "Loaded switch:" << on; }));
     }
     row->addWidget(labelledSwitch(QStringLiteral("Issues"), m_issues, QStringLiteral("issues_switch"), switches,
-                                  [](bool on) {
+                                  [&transload](bool on) {
                                       if (on)
-                                          launch(InboundTransloadController::to().getPackagingIssues(),
+                                          launch(transload.getPackagingIssues(),
                                                  QStringLiteral("packaging issues"));
                                   }));
     m_bar = new CustomizedAppBar(QStringLiteral("Transaction"), {switches}, true, {}, this);
@@ -110,8 +111,9 @@ void InfoCardList::rebuild()
     auto &selection = LoadingInstructionController::to();
     const LoadingInstructionDatum instruction = selection.selectedLoadingInstruction.value();
     const bool inboundFlow = selection.selectionType.value() == LoadingInstructionController::InsSelectionType::inbound;
-    const InboundDatum inbound = TaskListController::to().selectedInboundDatum.value();
-    const StorageDatum storage = TaskListController::to().selectedStorageDatum.value();
+    const TaskListController &tasks = TaskListController::to();
+    const InboundDatum inbound = tasks.selectedInboundDatum.value();
+    const StorageDatum storage = tasks.selectedStorageDatum.value();
     const CargoAssigned cargo = selection.selectedCargo.value();
 
     auto add = [this](const QString &label, const QString &value, const QColor &tint) {

@@ -222,8 +222,7 @@ CardViewTransloadTransaction::CardViewTransloadTransaction(QWidget *parent)
         placeholderColumn->addWidget(shimmerCard(-1, 80));
     m_panel->setStateView(QStringLiteral("loading"), placeholders);
     // The controller says when the list is empty (also while it reloads).
-    m_panel->setStateRule([] {
-        const auto &c = InboundTransloadController::to();
+    m_panel->setStateRule([&c] {
         if (c.isTransactionsEmpty.value())
             return QStringLiteral("empty");
         return c.transloadTransactions.isBusy() ? QStringLiteral("loading") : QStringLiteral("cards");

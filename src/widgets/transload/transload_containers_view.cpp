@@ -88,8 +88,7 @@ CardViewTransloadContainers::CardViewTransloadContainers(PictureThumbnails *thum
     none->setAlignment(Qt::AlignCenter);
     m_panel->setStateView(QStringLiteral("empty"), new NoDataAnimation);
     m_panel->setStateView(QStringLiteral("none"), none);
-    m_panel->setStateRule([] {
-        const auto &c = InboundTransloadController::to();
+    m_panel->setStateRule([&c] {
         if (c.isOutboundEquipmentEmpty.value() && !c.outboundEquipment.isBusy())
             return QStringLiteral("empty");
         if (c.outboundEquipment.isBusy())
@@ -99,7 +98,7 @@ CardViewTransloadContainers::CardViewTransloadContainers(PictureThumbnails *thum
         return QStringLiteral("cards");
     });
     // Pulling down loads the containers again.
-    m_panel->setOnRefresh([] { return InboundTransloadController::to().getOutBoundEquipment(); });
+    m_panel->setOnRefresh([&c] { return c.getOutBoundEquipment(); });
 
     m_grid = m_panel->view();
     m_grid->setObjectName(QStringLiteral("containerGrid"));

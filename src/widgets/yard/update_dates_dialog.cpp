@@ -130,7 +130,7 @@ void UpdateDatesDialog::rebuildTracks()
         }
         delete item;
     }
-    const Load<QList<ConfigCache>> &tracks = YardController::to().yardTrackList;
+    const Load<QList<ConfigCache>, YardController> &tracks = YardController::to().yardTrackList;
     if (tracks.isBusy() && tracks.value().isEmpty()) {
         chips->addWidget(theme::textLabel(QStringLiteral("Loading yard tracks..."), theme::TextStyle::body,
                                           theme::textSecondary, QStringLiteral("updateDatesTracksLoading"), m_tracks));

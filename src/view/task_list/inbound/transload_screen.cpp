@@ -65,11 +65,12 @@ void showOnly(const QList<QWidget *> &pages, int index)
 
 TransloadScreen::TransloadScreen(LoadingTaskRecord source, QWidget *parent)
     : QWidget(parent)
+    , m_transload(InboundTransloadController::to())
     , m_source(std::move(source))
 {
     setObjectName(QStringLiteral("transloadScreen"));
     m_thumbnails = new PictureThumbnails(this);
-    auto &transload = InboundTransloadController::to();
+    auto &transload = m_transload;
     const LoadingInstructionDatum &d = instruction();
 
     // Opening: the requirement tabs, then the pictures of pallet and packaging.
@@ -158,8 +159,7 @@ QWidget *TransloadScreen::titleChips()
     cleaning->setObjectName(QStringLiteral("cleaningLogChip"));
     cleaning->setFill(theme::blue50);
     cleaning->setRadius(14);
-    cleaning->setOnTap(
-        [] { showAuditCleaningLogDialog(InboundTransloadController::to().openCleaningLogManually()); });
+    cleaning->setOnTap([this] { showAuditCleaningLogDialog(m_transload.openCleaningLogManually()); });
     auto *cleaningRow = new QHBoxLayout(cleaning);
     cleaningRow->setContentsMargins(12, 5, 12, 5);
     cleaningRow->setSpacing(6);
@@ -206,7 +206,7 @@ QWidget *TransloadScreen::requirementSection()
 
 QWidget *TransloadScreen::mainTabs()
 {
-    auto &transload = InboundTransloadController::to();
+    auto &transload = m_transload;
     auto *holder = new QWidget;
     holder->setObjectName(QStringLiteral("transloadMainTabs"));
     auto *column = new QVBoxLayout(holder);
@@ -247,7 +247,7 @@ QWidget *TransloadScreen::mainTabs()
     options.showSearchButton = true;
     options.onSearch = [] {};
     options.onChanged = [this](const QString &text) {
-        auto &c = InboundTransloadController::to();
+        auto &c = m_transload;
         if (m_currentMainTab == 0) {
             c.outboundEquipmentSearchField = text;
             launch(c.onSearchChangedOutboundEquipement(text), QStringLiteral("container search"));
@@ -291,7 +291,7 @@ void TransloadScreen::setMainTab(int index)
         m_transactions->restart();
     m_currentMainTab = index;
     showOnly(m_mainPages, index);
-    const auto &c = InboundTransloadController::to();
+    const auto &c = m_transload;
     const QSignalBlocker block(m_search->lineEdit());
     m_search->lineEdit()->setText(index == 0 ? c.outboundEquipmentSearchField.value()
                                              : c.transactionSearchField.value());
@@ -322,7 +322,7 @@ void TransloadScreen::refreshBadges()
     int loaded = 0;
     int partial = 0;
     int empty = 0;
-    const auto &rows = InboundTransloadController::to().outboundEquipment.value().data;
+    const auto &rows = m_transload.outboundEquipment.value().data;
     for (const OutboundEquipementDatum &row : rows) {
         const QString status = row.equipmentStatus.value_or(QString());
         loaded += status == QStringLiteral("LOADED");
@@ -336,7 +336,7 @@ void TransloadScreen::refreshBadges()
 
 void TransloadScreen::startIntoWarehouse()
 {
-    auto &c = InboundTransloadController::to();
+    auto &c = m_transload;
     c.selectedOutboundEquipment =
         InboundTransloadController::warehouseEquipment(CurrentYard::value());
     c.isIntoWarehouse = true;

@@ -14,6 +14,7 @@ namespace yard {
 
 class BasicSearchField;
 class CardViewTransloadTransaction;
+class InboundTransloadController;
 class PictureThumbnails;
 class StatusBadge;
 
@@ -53,6 +54,7 @@ private:
     void setMainTab(int index);
     void placeFloatingButtons();
 
+    InboundTransloadController &m_transload;
     LoadingTaskRecord m_source;
     QStringList m_requirementTabs;
     int m_currentMainTab = 0;

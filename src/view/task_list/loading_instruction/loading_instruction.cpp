@@ -114,8 +114,8 @@ LoadingInstruction::LoadingInstruction(LoadingTaskRecord taskData, bool isPrint,
     next->setObjectName(QStringLiteral("loadingInstructionNext"));
     column->addWidget(new CustomizedAppBar(titleFor(m_taskData), {next}));
 
-    const auto instructions = [] { return &LoadingInstructionController::to().loadingInstructionModel.value().data; };
-    const auto bookings = [] { return &LoadingInstructionController::to().bookingModel.value().data; };
+    const auto instructions = [&controller] { return &controller.loadingInstructionModel.value().data; };
+    const auto bookings = [&controller] { return &controller.bookingModel.value().data; };
     m_instructionCards = new LoadCardModel(&controller.loadingInstructionModel,
                                            {[instructions] { return int(instructions()->size()); },
                                             {},
@@ -126,9 +126,9 @@ LoadingInstruction::LoadingInstruction(LoadingTaskRecord taskData, bool isPrint,
                                            1, LoadCardModel::Placeholders::WhileBusy, this);
     m_instructions = cardList(
         &controller.loadingInstructionModel, m_instructionCards,
-        [this, instructions](const QModelIndex &index) {
+        [this, instructions, &controller](const QModelIndex &index) {
             const LoadingInstructionDatum &d = instructions()->at(std::size_t(index.row()));
-            const auto &selected = LoadingInstructionController::to().selectedLoadingInstruction.value();
+            const auto &selected = controller.selectedLoadingInstruction.value();
             return instructionCard(d, d.loadingInstructionId == selected.loadingInstructionId, m_isPrint);
         },
         QStringLiteral("instructionList"), QStringLiteral("No loading instructions found"));
@@ -147,9 +147,9 @@ LoadingInstruction::LoadingInstruction(LoadingTaskRecord taskData, bool isPrint,
                                        1, LoadCardModel::Placeholders::WhileBusy, this);
     m_bookings = cardList(
         &controller.bookingModel, m_bookingCards,
-        [bookings](const QModelIndex &index) {
+        [bookings, &controller](const QModelIndex &index) {
             const Bookings &b = bookings()->at(std::size_t(index.row()));
-            return bookingCard(b, b.id == LoadingInstructionController::to().selectedBooking.value().id);
+            return bookingCard(b, b.id == controller.selectedBooking.value().id);
         },
         QStringLiteral("bookingList"), QStringLiteral("Select loading instructions to see bookings"));
     connect(m_bookings, &ListPanel::tapped, this, [this, bookings](int row, const QString &) {

@@ -48,18 +48,16 @@ BookingListWidget::BookingListWidget(QString transloadOrderId, TransloadBookingD
     InboundTransloadController &controller = InboundTransloadController::to();
     // The search text lives in the controller and stays between visits.
     addSearchField(controller.bookingSearchField.value(),
-                   [orderId = m_transloadOrderId](const QString &value) {
-                       InboundTransloadController &c = InboundTransloadController::to();
+                   [orderId = m_transloadOrderId, &c = controller](const QString &value) {
                        c.bookingSearchField = value;
                        launch(c.onSearchChangedBooking(value, orderId), QStringLiteral("booking search"));
                    },
                    QStringLiteral("bookingSearchField"));
     addCardGrid(
         &controller.transloadBookings,
-        [] { return int(InboundTransloadController::to().transloadBookings.value().data.size()); },
-        [this](int row) {
-            const TransloadBookingDatum &booking =
-                InboundTransloadController::to().transloadBookings.value().data[std::size_t(row)];
+        [&controller] { return int(controller.transloadBookings.value().data.size()); },
+        [this, &controller](int row) {
+            const TransloadBookingDatum &booking = controller.transloadBookings.value().data[std::size_t(row)];
             const QString selectedId = m_selected.id.value_or(QString());
             return bookingCardContent(booking, !selectedId.isEmpty() && booking.id.value_or(QString()) == selectedId);
         },

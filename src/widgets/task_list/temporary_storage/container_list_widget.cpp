@@ -57,18 +57,16 @@ ContainerListWidget::ContainerListWidget(OutboundEquipementDatum selectedContain
     m_add = add;
     header()->addWidget(add);
     addSearchField(controller.outboundEquipmentSearchField.value(),
-                   [](const QString &value) {
-                       InboundTransloadController &c = InboundTransloadController::to();
+                   [&c = controller](const QString &value) {
                        c.outboundEquipmentSearchField = value;
                        launch(c.onSearchChangedOutboundEquipement(value), QStringLiteral("container search"));
                    },
                    QStringLiteral("containerSearchField"));
     addCardGrid(
         &controller.outboundEquipment,
-        [] { return int(InboundTransloadController::to().outboundEquipment.value().data.size()); },
-        [this](int row) {
-            const OutboundEquipementDatum &container =
-                InboundTransloadController::to().outboundEquipment.value().data[std::size_t(row)];
+        [&controller] { return int(controller.outboundEquipment.value().data.size()); },
+        [this, &controller](int row) {
+            const OutboundEquipementDatum &container = controller.outboundEquipment.value().data[std::size_t(row)];
             const QString selectedId = m_selected.equipmentId.value_or(QString());
             return containerCardContent(container,
                                         !selectedId.isEmpty() && container.equipmentId.value_or(QString()) == selectedId);
