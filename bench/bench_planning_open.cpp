@@ -272,26 +272,9 @@ BENCHMARK(BM_OpenDistributionPlans)->UseManualTime()->Unit(benchmark::kMilliseco
 
 int main(int argc, char **argv)
 {
-    yard::bench::prepareOffscreen();
-    yard::bench::TracingApplication app(argc, argv);
-    bench::nameApplication();
-
-    const QString password = QStringLiteral("planning-open-pw");
-    const QByteArray scale = bench::dayScale("100");
-    yard::bench::StandinProcess standin(password, {QStringLiteral("--day-scale"), QString::fromLatin1(scale)});
-    const bool listening = !standin.baseUrl().isEmpty();
-
-    // A throw-away store and credential-store entry; nobody signed in.
-    QTemporaryDir dir;
-    bench::startAgainst(app, standin, dir, "yard-bench-planning-open");
-
     Session session;
     g_session = &session;
-    std::printf("stand-in at --day-scale %s\n", scale.constData());
-    session.failure = listening ? openPlanningAndPlans(session, password)
-                                : QStringLiteral("the stand-in back end did not start");
-
-    const int status = yard::bench::runBenchmarks(argc, argv);
-    session.window.reset();
-    return status;
+    return bench::runOnBigDay(
+        argc, argv, "planning-open", [&session](const QString &password) { return openPlanningAndPlans(session, password); },
+        &session.failure, [&session] { session.window.reset(); });
 }
