@@ -522,6 +522,11 @@ void ScheduleEquipmentWidget::redraw()
 
 void ScheduleEquipmentWidget::fitTable()
 {
+    // Fitted to the window it shows in. Until it shows there, its window is
+    // a parentless one of a width it never has, and each change of the
+    // columns measures every row of the table again.
+    if (!isVisible())
+        return;
     const bool compact = window()->width() < dashboard_rules::kCompactBelow;
     m_model->setCompact(compact);
     m_report->setText(compact ? QString() : QStringLiteral("Report"));
@@ -532,6 +537,12 @@ void ScheduleEquipmentWidget::fitTable()
 void ScheduleEquipmentWidget::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    fitTable();
+}
+
+void ScheduleEquipmentWidget::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
     fitTable();
 }
 
