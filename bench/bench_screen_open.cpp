@@ -371,14 +371,26 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-void report(const QString &screen, const std::vector<Opening> &openings, const QString &load)
+// One screen's openings, figure by figure.
+struct Figures
 {
     std::vector<double> pauses, pauseCpu, turns;
+};
+
+Figures figuresOf(const std::vector<Opening> &openings)
+{
+    Figures f;
     for (const Opening &o : openings) {
-        pauses.push_back(o.longestPauseMs);
-        pauseCpu.push_back(o.longestPauseCpuMs);
-        turns.push_back(o.longestTurnMs);
+        f.pauses.push_back(o.longestPauseMs);
+        f.pauseCpu.push_back(o.longestPauseCpuMs);
+        f.turns.push_back(o.longestTurnMs);
     }
+    return f;
+}
+
+void report(const QString &screen, const std::vector<Opening> &openings, const QString &load)
+{
+    const auto [pauses, pauseCpu, turns] = figuresOf(openings);
     const double limit = yard::bench::kScreenOpenLongestPauseMs;
     const Opening &first = openings.front();
     std::printf("opening %s, %d times (load average %s):\n"
@@ -405,12 +417,7 @@ void table(const Session &session)
     std::printf("%-22s\n", qPrintable(session.load + QStringLiteral(")")));
     for (const QString &screen : session.order) {
         const std::vector<Opening> &openings = session.openings.at(screen);
-        std::vector<double> pauses, pauseCpu, turns;
-        for (const Opening &o : openings) {
-            pauses.push_back(o.longestPauseMs);
-            pauseCpu.push_back(o.longestPauseCpuMs);
-            turns.push_back(o.longestTurnMs);
-        }
+        const auto [pauses, pauseCpu, turns] = figuresOf(openings);
         const double limit = yard::bench::kScreenOpenLongestPauseMs;
         std::printf("%-22s %10.1f %10.1f %10.1f %10.1f %10.1f  %s\n", qPrintable(screen), median(pauses),
                     median(pauseCpu), median(turns), openings.front().longestTurnMs, openings.front().longestPauseMs,
