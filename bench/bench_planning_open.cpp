@@ -272,18 +272,9 @@ BENCHMARK(BM_OpenDistributionPlans)->UseManualTime()->Unit(benchmark::kMilliseco
 
 int main(int argc, char **argv)
 {
-    yard::bench::prepareOffscreen();
-    yard::bench::TracingApplication app(argc, argv);
-    bench::nameApplication();
-
-    const QString password = QStringLiteral("planning-open-pw");
-    const bench::StandinDay day(app, password, "100", "yard-bench-planning-open");
     Session session;
     g_session = &session;
-    session.failure = day.listening() ? openPlanningAndPlans(session, password)
-                                      : QStringLiteral("the stand-in back end did not start");
-
-    const int status = yard::bench::runBenchmarks(argc, argv);
-    session.window.reset();
-    return status;
+    return bench::runOnBigDay(
+        argc, argv, "planning-open", [&session](const QString &password) { return openPlanningAndPlans(session, password); },
+        &session.failure, [&session] { session.window.reset(); });
 }

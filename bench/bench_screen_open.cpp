@@ -1,45 +1,49 @@
-// Opening the Dashboard and a record's Yard details through the shell, on a
-// big day: the stand-in back end (a process of its own) at --day-scale 100
-// (YARD_DAY_SCALE sets another), signed in through the sign-in screen of the
-// window the program builds. Each round taps the Yard's entry, then the first
-// card of its grid (its details), goes back, then taps the Dashboard's entry.
-// For each opening, the 2 s from the tap: the loop's longest pause on the wall
-// clock (target: 16 ms, one frame) with the UI thread's processor time inside
-// it, and the UI thread's longest turn in processor time (a busy machine does
-// not count there), which tells the program's work from the machine's load.
-// The median and the worst of the rounds are printed, with the load average.
-// With YARD_STALL_TRACE set, it also lists what took the UI thread 3 ms or
-// more (and each widget's paint of 1 ms or more) in those spans.
-#include "bench_app.h"
+// Opening every screen of the shell on a big day: the stand-in back end (a
+// process of its own) at --day-scale 100 (YARD_DAY_SCALE sets another),
+// signed in through the sign-in screen of the window the program builds.
+// Each round taps every entry of the sidebar in its order, and from the
+// section they open from, the deeper screens: the Yard's details of its
+// first card and its Street Turn list, the Task List's transload screen, bag
+// and bulk transactions, pallet-tag print preview and bulkhead print,
+// Planning's Distribution Plans, Schedule's switch delivery and respotting
+// editors; each deeper screen is left again (the back arrow's pop, or the
+// dialog closed) before the next. YARD_OPEN_ROUNDS sets the rounds (3).
+//
+// For each opening, the 2 s from the tap: the loop's longest pause on the
+// wall clock (target: 16 ms, one frame) with the UI thread's processor time
+// inside it, and the UI thread's longest turn in processor time (a busy
+// machine does not count there), which tells the program's work from the
+// machine's load. Per screen the first opening, and the median and the worst
+// of the rounds, are printed, with the load average. With YARD_STALL_TRACE
+// set, it also lists what took the UI thread 3 ms or more (and each widget's
+// paint of 1 ms or more) in those spans; YARD_OPEN_ONLY=<name>[,<name>...]
+// measures only the screens named (the others are still opened, unwatched,
+// so that each screen opens from where it always does).
 #include "shell_session.h"
-#include "stall_trace.h"
-#include "standin_process.h"
 #include "ui_turns.h"
-#include "offscreen/offscreen_harness.h"
 
-#include "app/global_init.h"
-#include "app/ui_hooks.h"
-#include "config/settings.h"
 #include "controller/registry.h"
 #include "controller/sidebar/sidebar_controller.h"
 #include "controller/task_list/task_list_controller.h"
 #include "controller/yard/yard_controller.h"
-#include "view/dashboard/dashboard_screen.h"
+#include "view/print/printing_preview.h"
+#include "view/street_turn/street_turn_request_screen.h"
+#include "view/task_list/inbound/transload_screen.h"
+#include "view/transload/transaction_screen_for.h"
 #include "view/yard/yard_details.h"
 #include "view/yard/yard_view.h"
 #include "widgets/lists/list_panel.h"
+#include "widgets/ocean_booking/inbound_distribution_dialog.h"
 #include "widgets/overlays/overlay_manager.h"
+#include "widgets/print/print_bulkhead.h"
 #include "widgets/yard/yard_grid.h"
-#include "utils/timings.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QLocale>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -50,7 +54,6 @@ using bench::click;
 using bench::waitUntil;
 
 constexpr int kWatchMs = 2000;
-constexpr int kRounds = 5;
 
 // What one opening cost the UI thread.
 struct Opening
@@ -65,28 +68,33 @@ struct Session
 {
     std::unique_ptr<MyApp> window;
     QString failure;
-    std::vector<Opening> dashboard;
-    std::vector<Opening> details;
+    // The screens in the order first opened, and each one's openings.
+    std::vector<QString> order;
+    std::map<QString, std::vector<Opening>> openings;
     QString load;
 };
 
 Session *g_session = nullptr;
 
-QString loadAverage()
+int rounds()
 {
-    QFile file(QStringLiteral("/proc/loadavg"));
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("n/a");
-    return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2);
+    const int asked = qEnvironmentVariableIntValue("YARD_OPEN_ROUNDS");
+    return asked > 0 ? asked : 3;
 }
 
-// Watches from now for 2 s, once `shown` holds (or the 2 s pass).
-Opening watchOpening(const std::function<void()> &tap, const std::function<bool()> &shown, const char *what)
+bool measured(const QString &screen)
+{
+    const QString only = qEnvironmentVariable("YARD_OPEN_ONLY");
+    return only.isEmpty() || only.split(QLatin1Char(','), Qt::SkipEmptyParts).contains(screen, Qt::CaseInsensitive);
+}
+
+// Watches from the tap for 2 s, once `shown` holds (or the 2 s pass).
+Opening watchOpening(const QString &what, const std::function<void()> &tap, const std::function<bool()> &shown)
 {
     auto *app = static_cast<bench::TracingApplication *>(qApp);
     const bool tracing = qEnvironmentVariableIsSet("YARD_STALL_TRACE");
     if (tracing)
-        std::printf("  stall trace: %s\n", what);
+        std::printf("  stall trace: opening %s\n", qPrintable(what));
     app->tracing = tracing;
     QElapsedTimer since;
     bench::UiLoopWatch pause;
@@ -115,6 +123,198 @@ Screen *shownAs(CalvoroSidebar *home)
     return screen && screen->isVisible() ? screen : nullptr;
 }
 
+void closeOverlays()
+{
+    auto &overlays = OverlayManager::instance();
+    for (const auto &dialog : overlays.openDialogs())
+        overlays.closeDialog(dialog);
+    for (int i = 0; i < 20 && overlays.currentSnackbar(); ++i)
+        overlays.closeSnackbar(overlays.currentSnackbar());
+}
+
+InboundDistributionDialog *shownPlans()
+{
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *dialog = top->findChild<InboundDistributionDialog *>(); dialog && dialog->isVisible())
+            return dialog;
+    return nullptr;
+}
+
+// Drives the shell through every screen, round after round.
+class Tour
+{
+public:
+    Tour(Session &session, CalvoroSidebar *home)
+        : m_session(session)
+        , m_home(home)
+    {
+    }
+
+    // Opens `screen` with `tap`; it counts as shown once `shown` holds.
+    // A failure text when it never did.
+    QString open(const QString &screen, const std::function<void()> &tap, const std::function<bool()> &shown,
+                 bool watched = true)
+    {
+        if (!watched || !measured(screen)) {
+            tap();
+            if (!waitUntil(shown, 20000))
+                return screen + QStringLiteral(" did not show");
+            settle();
+            return {};
+        }
+        if (!m_session.openings.count(screen))
+            m_session.order.push_back(screen);
+        m_session.openings[screen].push_back(watchOpening(screen, tap, shown));
+        if (m_session.openings[screen].back().shownAfterMs < 0)
+            return screen + QStringLiteral(" did not show");
+        settle();
+        return {};
+    }
+
+    // A sidebar entry, tapped from the section shown now.
+    QString openSection(const QString &label, bool watched = true)
+    {
+        const int entry = bench::shellEntry(m_home, label);
+        if (entry < 0)
+            return QStringLiteral("no %1 entry").arg(label);
+        QPointer<QWidget> before = m_home->shownScreen();
+        CalvoroSidebar *home = m_home;
+        return open(label, [home, entry] { click(home->sidebar()->entryRow(entry), QPoint(20, 20)); },
+                    [home, before] {
+                        QWidget *now = home->shownScreen();
+                        return now && now != before.data() && now->isVisible();
+                    },
+                    watched);
+    }
+
+    // A screen pushed over the section shown now, then left again.
+    QString openPushed(const QString &screen, const std::function<void()> &tap)
+    {
+        // The screen under it goes as it is covered, and is built afresh as
+        // it shows again.
+        QPointer<QWidget> under = m_home->shownScreen();
+        const QByteArray kind(under ? under->metaObject()->className() : "");
+        CalvoroSidebar *home = m_home;
+        QString failure = open(screen, tap, [home, under] {
+            QWidget *now = home->shownScreen();
+            return now && now != under.data() && now->isVisible();
+        });
+        if (!failure.isEmpty())
+            return failure;
+        SidebarController::to().popScreen();
+        if (!waitUntil([home, kind] {
+                QWidget *now = home->shownScreen();
+                return now && now->isVisible() && kind == now->metaObject()->className();
+            }, 10000))
+            return QStringLiteral("the way back from %1 did not come (%2 shown, not %3)")
+                .arg(screen,
+                     QString::fromLatin1(home->shownScreen() ? home->shownScreen()->metaObject()->className() : "none"),
+                     QString::fromLatin1(kind));
+        settle();
+        return {};
+    }
+
+    // The shell at rest, and what the opening left on screen closed.
+    void settle()
+    {
+        CalvoroSidebar *home = m_home;
+        waitUntil([home] { return home->body()->isSettled(); }, 10000);
+        waitUntil([] { return false; }, 300);
+        closeOverlays();
+        waitUntil([] { return false; }, 200);
+    }
+
+private:
+    Session &m_session;
+    CalvoroSidebar *m_home;
+};
+
+QString yardDeeper(Tour &tour, CalvoroSidebar *home)
+{
+    YardView *yard = nullptr;
+    if (!waitUntil([home, &yard] {
+            yard = shownAs<YardView>(home);
+            return yard && yard->grid() && yard->grid()->panel()->state() == QLatin1String("cards")
+                && !YardController::to().yardEquipment.isBusy();
+        }, 30000))
+        return QStringLiteral("the Yard did not show its cards");
+    tour.settle();
+    // A record's details, as a tap on its card opens them (the panel tells
+    // its grid which card was tapped): the first card whose record opens
+    // its details (some types are not interactive).
+    YardGrid *grid = yard->grid();
+    if (QString failure = tour.openPushed(QStringLiteral("Yard details"), [grid] {
+            const auto before = SidebarController::to().topScreenId();
+            for (int card = 0; card < 21 && SidebarController::to().topScreenId() == before; ++card)
+                Q_EMIT grid->panel()->tapped(card, QString());
+        });
+        !failure.isEmpty())
+        return failure;
+    return tour.openPushed(QStringLiteral("Street Turn list"), [] {
+        SidebarController::to().pushScreen([] { return new StreetTurnRequestScreen; });
+    });
+}
+
+QString taskListDeeper(Tour &tour)
+{
+    if (!waitUntil([] { return !TaskListController::to().inbound.rows().empty(); }, 30000))
+        return QStringLiteral("no inbound task to open");
+    const InboundDatum unit = TaskListController::to().inbound.rows().front();
+    TaskListController::to().selectedInboundDatum = unit;
+    if (QString failure = tour.openPushed(QStringLiteral("Transload"), [unit] {
+            SidebarController::to().pushScreen([unit] { return new TransloadScreen(LoadingTaskRecord(unit)); });
+        });
+        !failure.isEmpty())
+        return failure;
+    for (const char *type : {"BAG", "BLK"}) {
+        const QString kind = QString::fromLatin1(type);
+        if (QString failure = tour.openPushed(QStringLiteral("%1 transaction").arg(kind), [kind] {
+                SidebarController::to().pushScreen([kind] { return transactionScreenFor(kind); });
+            });
+            !failure.isEmpty())
+            return failure;
+    }
+    if (QString failure = tour.openPushed(QStringLiteral("Pallet tag preview"), [unit] {
+            SidebarController::to().pushScreen([unit] {
+                return new PrintingPreview({unit, QStringLiteral("LOT-1"), QStringLiteral("inbound"), false, QString()});
+            });
+        });
+        !failure.isEmpty())
+        return failure;
+    return tour.openPushed(QStringLiteral("Bulkhead print"), [] {
+        TransloadOrderCard order;
+        order.transloadOrderId = QStringLiteral("to-1");
+        order.transloadOrderNumber = QStringLiteral("TO-1");
+        SidebarController::to().pushScreen([order] { return new PrintBulkhead(order); });
+    });
+}
+
+QString planningDeeper(Tour &tour, CalvoroSidebar *home)
+{
+    QWidget *screen = home->shownScreen();
+    auto *button = screen ? screen->findChild<QWidget *>(QStringLiteral("distributionPlansButton")) : nullptr;
+    if (!button)
+        return QStringLiteral("no Distribution Plans button");
+    return tour.open(QStringLiteral("Distribution Plans"), [button] { click(button, button->rect().center()); }, [] {
+        InboundDistributionDialog *dialog = shownPlans();
+        return dialog && dialog->state() == QLatin1String("table");
+    });
+}
+
+QString scheduleDeeper(Tour &tour, CalvoroSidebar *home)
+{
+    for (const char *name : {"switchDeliveryButton", "respottingButton"}) {
+        QWidget *screen = home->shownScreen();
+        auto *button = screen ? screen->findChild<QWidget *>(QString::fromLatin1(name)) : nullptr;
+        if (!button || !button->isVisible())
+            return QStringLiteral("no %1 shown at this yard").arg(QString::fromLatin1(name));
+        const QString title = name[0] == 's' ? QStringLiteral("Switch delivery") : QStringLiteral("Respotting");
+        if (QString failure = tour.openPushed(title, [button] { click(button, QPoint(10, 10)); }); !failure.isEmpty())
+            return failure;
+    }
+    return {};
+}
+
 QString openScreens(Session &session, const QString &password)
 {
     session.window = std::make_unique<MyApp>();
@@ -123,10 +323,6 @@ QString openScreens(Session &session, const QString &password)
     CalvoroSidebar *home = nullptr;
     if (QString failure = bench::signInToShell(session.window.get(), password, &home); !failure.isEmpty())
         return failure;
-    const int yardEntry = bench::shellEntry(home, QStringLiteral("Yard"));
-    const int dashboardEntry = bench::shellEntry(home, QStringLiteral("Dashboard"));
-    if (yardEntry < 0 || dashboardEntry < 0)
-        return QStringLiteral("no Yard or Dashboard entry");
     // What the sign-in loads is in, and the shell at rest, before the taps.
     if (!waitUntil([] {
             auto *tasks = Registry::instance().find<TaskListController>();
@@ -139,47 +335,31 @@ QString openScreens(Session &session, const QString &password)
     }, 20000);
     waitUntil([] { return false; }, 1000);
 
-    for (int round = 0; round < kRounds; ++round) {
-        // The Yard, with its first page of cards.
-        click(home->sidebar()->entryRow(yardEntry), QPoint(20, 20));
-        YardView *yard = nullptr;
-        if (!waitUntil([home, &yard] {
-                yard = shownAs<YardView>(home);
-                return yard && yard->grid() && yard->grid()->panel()->state() == QLatin1String("cards")
-                    && !YardController::to().yardEquipment.isBusy();
-            }, 30000))
-            return QStringLiteral("the Yard did not show its cards");
-        waitUntil([home] { return home->body()->isSettled(); }, 10000);
-        waitUntil([] { return false; }, 500);
-
-        // A record's details, as a tap on its card opens them (the panel tells
-        // its grid which card was tapped).
-        YardGrid *grid = yard->grid();
-        session.details.push_back(watchOpening(
-            [grid] {
-                // The first card whose record opens its details (some
-                // types are not interactive).
-                const auto before = SidebarController::to().topScreenId();
-                for (int card = 0; card < 21 && SidebarController::to().topScreenId() == before; ++card)
-                    Q_EMIT grid->panel()->tapped(card, QString());
-            },
-            [home] { return shownAs<YardDetails>(home) != nullptr; }, "the tap on a yard card"));
-        if (session.details.back().shownAfterMs < 0)
-            return QStringLiteral("the Yard details did not show");
-        SidebarController::to().popScreen();
-        waitUntil([home] { return shownAs<YardView>(home) != nullptr && home->body()->isSettled(); }, 10000);
-        waitUntil([] { return false; }, 500);
-
-        // The Dashboard.
-        session.dashboard.push_back(watchOpening(
-            [home, dashboardEntry] { click(home->sidebar()->entryRow(dashboardEntry), QPoint(20, 20)); },
-            [home] { return shownAs<DashboardScreen>(home) != nullptr; }, "the tap on the Dashboard entry"));
-        if (session.dashboard.back().shownAfterMs < 0)
-            return QStringLiteral("the Dashboard did not show");
-        waitUntil([home] { return home->body()->isSettled(); }, 10000);
-        waitUntil([] { return false; }, 500);
+    Tour tour(session, home);
+    std::vector<QString> labels;
+    for (const CollapsibleItem &item : home->items())
+        labels.push_back(item.label);
+    // The shell opens on the first entry: each round starts from the last.
+    if (QString failure = tour.openSection(labels.back(), false); !failure.isEmpty())
+        return failure;
+    for (int round = 0; round < rounds(); ++round) {
+        for (const QString &label : labels) {
+            if (QString failure = tour.openSection(label); !failure.isEmpty())
+                return failure;
+            QString failure;
+            if (label == QLatin1String("Yard"))
+                failure = yardDeeper(tour, home);
+            else if (label == QLatin1String("Task List"))
+                failure = taskListDeeper(tour);
+            else if (label == QLatin1String("Planning"))
+                failure = planningDeeper(tour, home);
+            else if (label == QLatin1String("Schedule"))
+                failure = scheduleDeeper(tour, home);
+            if (!failure.isEmpty())
+                return failure;
+        }
     }
-    session.load = loadAverage();
+    session.load = bench::loadAverage();
     return {};
 }
 
@@ -191,74 +371,92 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-void report(const char *what, const std::vector<Opening> &rounds, const QString &load)
+// One screen's openings, figure by figure.
+struct Figures
 {
     std::vector<double> pauses, pauseCpu, turns;
-    for (const Opening &o : rounds) {
-        pauses.push_back(o.longestPauseMs);
-        pauseCpu.push_back(o.longestPauseCpuMs);
-        turns.push_back(o.longestTurnMs);
+};
+
+Figures figuresOf(const std::vector<Opening> &openings)
+{
+    Figures f;
+    for (const Opening &o : openings) {
+        f.pauses.push_back(o.longestPauseMs);
+        f.pauseCpu.push_back(o.longestPauseCpuMs);
+        f.turns.push_back(o.longestTurnMs);
     }
+    return f;
+}
+
+void report(const QString &screen, const std::vector<Opening> &openings, const QString &load)
+{
+    const auto [pauses, pauseCpu, turns] = figuresOf(openings);
     const double limit = yard::bench::kScreenOpenLongestPauseMs;
-    std::printf("%s, %d rounds (load average %s):\n"
-                "  the UI thread's longest turn: median %.2f ms, worst %.2f ms of processor time (target at most %.0f ms) %s\n"
-                "  the loop's longest pause: median %.2f ms, worst %.2f ms on the wall clock (target at most %.0f ms) %s, "
-                "median %.2f ms of it working\n",
-                what, int(rounds.size()), qPrintable(load), median(turns), *std::max_element(turns.begin(), turns.end()), limit,
+    const Opening &first = openings.front();
+    std::printf("opening %s, %d times (load average %s):\n"
+                "  the UI thread's longest turn: median %.2f ms, worst %.2f ms, first %.2f ms of processor time "
+                "(target at most %.0f ms) %s\n"
+                "  the loop's longest pause: median %.2f ms, worst %.2f ms, first %.2f ms on the wall clock "
+                "(target at most %.0f ms) %s, median %.2f ms of it working\n",
+                qPrintable(screen), int(openings.size()), qPrintable(load), median(turns),
+                *std::max_element(turns.begin(), turns.end()), first.longestTurnMs, limit,
                 median(turns) <= limit ? "OK" : "OVER", median(pauses), *std::max_element(pauses.begin(), pauses.end()),
-                limit, median(pauses) <= limit ? "OK" : "OVER", median(pauseCpu));
+                first.longestPauseMs, limit, median(pauses) <= limit ? "OK" : "OVER", median(pauseCpu));
     std::fflush(stdout);
-    yard::bench::target((QByteArray(what) + ": longest UI turn (processor time, median)").constData(), median(turns),
-                        limit, "ms");
-    yard::bench::target((QByteArray(what) + ": longest UI pause (wall clock, median)").constData(), median(pauses),
-                        limit, "ms");
+    const QByteArray figure = "opening " + screen.toUtf8();
+    yard::bench::target((figure + ": longest UI turn (processor time, median)").constData(), median(turns), limit, "ms");
+    yard::bench::target((figure + ": longest UI pause (wall clock, median)").constData(), median(pauses), limit, "ms");
 }
 
-void BM_OpenDashboard(benchmark::State &state)
+// One line per screen, for the eye: wall clock and processor time, first
+// opening and median.
+void table(const Session &session)
+{
+    std::printf("\n%-22s %10s %10s %10s %10s %10s\n", "screen (load average", "pause med", "pause cpu", "turn med",
+                "turn first", "pause 1st");
+    std::printf("%-22s\n", qPrintable(session.load + QStringLiteral(")")));
+    for (const QString &screen : session.order) {
+        const std::vector<Opening> &openings = session.openings.at(screen);
+        const auto [pauses, pauseCpu, turns] = figuresOf(openings);
+        const double limit = yard::bench::kScreenOpenLongestPauseMs;
+        std::printf("%-22s %10.1f %10.1f %10.1f %10.1f %10.1f  %s\n", qPrintable(screen), median(pauses),
+                    median(pauseCpu), median(turns), openings.front().longestTurnMs, openings.front().longestPauseMs,
+                    median(turns) <= limit && median(pauses) <= limit ? "OK" : "OVER");
+    }
+    std::fflush(stdout);
+}
+
+void BM_OpenEveryScreen(benchmark::State &state)
 {
     Session &session = *g_session;
-    if (!session.failure.isEmpty() || session.dashboard.empty()) {
+    if (session.order.empty()) {
         state.SkipWithError(qPrintable(session.failure));
         return;
     }
+    // A tour that stopped half-way still tells what it measured.
+    if (!session.failure.isEmpty())
+        std::printf("the tour stopped: %s\n", qPrintable(session.failure));
+    if (session.load.isEmpty())
+        session.load = bench::loadAverage();
     for (auto _ : state) {
-        state.SetIterationTime(double(session.dashboard.front().shownAfterMs) / 1000.0);
-        report("opening the Dashboard", session.dashboard, session.load);
+        state.SetIterationTime(0.001);
+        for (const QString &screen : session.order)
+            report(screen, session.openings.at(screen), session.load);
+        table(session);
     }
-}
-
-void BM_OpenYardDetails(benchmark::State &state)
-{
-    Session &session = *g_session;
-    if (!session.failure.isEmpty() || session.details.empty()) {
+    if (!session.failure.isEmpty())
         state.SkipWithError(qPrintable(session.failure));
-        return;
-    }
-    for (auto _ : state) {
-        state.SetIterationTime(double(session.details.front().shownAfterMs) / 1000.0);
-        report("opening the Yard details", session.details, session.load);
-    }
 }
 
 } // namespace
 
-BENCHMARK(BM_OpenDashboard)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_OpenYardDetails)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_OpenEveryScreen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv)
 {
-    yard::bench::prepareOffscreen();
-    yard::bench::TracingApplication app(argc, argv);
-    bench::nameApplication();
-
-    const QString password = QStringLiteral("screen-open-pw");
-    const bench::StandinDay day(app, password, "100", "yard-bench-screen-open");
     Session session;
     g_session = &session;
-    session.failure = day.listening() ? openScreens(session, password)
-                                      : QStringLiteral("the stand-in back end did not start");
-
-    const int status = yard::bench::runBenchmarks(argc, argv);
-    session.window.reset();
-    return status;
+    return bench::runOnBigDay(
+        argc, argv, "screen-open", [&session](const QString &password) { return openScreens(session, password); },
+        &session.failure, [&session] { session.window.reset(); });
 }

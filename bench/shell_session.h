@@ -5,6 +5,8 @@
 // through the shell, for the benchmarks that measure the program as an
 // operator drives it.
 
+#include "bench_app.h"
+#include "stall_trace.h"
 #include "standin_process.h"
 #include "offscreen/offscreen_harness.h"
 
@@ -24,6 +26,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMouseEvent>
@@ -161,6 +164,40 @@ inline int shellEntry(const CalvoroSidebar *home, const QString &label)
         if (home->items().at(std::size_t(i)).label == label)
             return i;
     return -1;
+}
+
+// The machine's load average over 1, 5 and 15 minutes, as /proc/loadavg
+// tells it ("n/a" where there is none), printed beside wall-clock figures.
+inline QString loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("n/a");
+    return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2);
+}
+
+// The main() of a benchmark that drives the program on a big day: the
+// stand-in back end (a process of its own) at --day-scale 100
+// (YARD_DAY_SCALE sets another), the program started against it with a
+// throw-away store and a credential-store entry named after `name`
+// ("yard-bench-<name>", password "<name>-pw"), nobody signed in. `drive`
+// runs with the password and answers a failure text (empty when all went
+// well), which lands in `*failure` before the registered benchmarks run;
+// `end` runs after them, while the application still stands.
+inline int runOnBigDay(int argc, char **argv, const char *name, const std::function<QString(const QString &password)> &drive,
+                       QString *failure, const std::function<void()> &end)
+{
+    prepareOffscreen();
+    TracingApplication app(argc, argv);
+    nameApplication();
+
+    const QString password = QString::fromLatin1(name) + QStringLiteral("-pw");
+    const StandinDay day(app, password, "100", (QByteArray("yard-bench-") + name).constData());
+    *failure = day.listening() ? drive(password) : QStringLiteral("the stand-in back end did not start");
+
+    const int status = runBenchmarks(argc, argv);
+    end();
+    return status;
 }
 
 } // namespace yard::bench

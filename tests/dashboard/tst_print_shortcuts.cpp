@@ -343,6 +343,7 @@ private Q_SLOTS:
         // Not shown: the screen loads nothing.
         auto *screen = new DashboardScreen(&m_app->window());
         screen->hide();
+        QTRY_VERIFY(screen->schedule());
         Q_EMIT screen->schedule()->actionRequested(dashboard_rules::RowAction(action), 0);
         QVERIFY(openCard(dialog));
         QCOMPARE(OverlayManager::instance().openDialogs().size(), 1);

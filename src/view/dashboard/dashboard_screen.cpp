@@ -126,30 +126,48 @@ DashboardScreen::DashboardScreen(QWidget *parent)
     }
     welcomeLayout->addWidget(m_dateChip);
 
-    m_schedule = new ScheduleEquipmentWidget(items);
+    // The schedule, then the two side panels under it, come in the turns
+    // after the tap, one a turn, before the shell pictures the screen it
+    // changes to: the schedule's table measures each of the day's rows.
+    auto *scheduleHolder = new QWidget(items);
+    scheduleHolder->setObjectName(QStringLiteral("scheduleHolder"));
+    (new QVBoxLayout(scheduleHolder))->setContentsMargins(0, 0, 0, 0);
     auto *panels = new QWidget(items);
     m_panels = new QBoxLayout(QBoxLayout::LeftToRight, panels);
     m_panels->setContentsMargins(0, 0, 0, 0);
     m_panels->setSpacing(12);
-    m_list->appendItems({m_schedule, panels});
-    // The two side panels under the schedule come in the turn after the
-    // tap, before the shell pictures the screen it changes to.
+    m_list->appendItems({scheduleHolder, panels});
+    nextTurn(scheduleHolder, [this, scheduleHolder] { buildSchedule(scheduleHolder); });
     nextTurn(panels, [this, panels] {
         m_thirdParty = new ThirdPartyInspectionWidget(panels);
-        m_called = new CalledNotAssignedWidget(panels);
         m_panels->addWidget(m_thirdParty, 1);
+        connect(m_thirdParty, &ThirdPartyInspectionWidget::refreshFailed, this,
+                [](const QString &text) { showErrorSnackBar(text); });
+    });
+    nextTurn(panels, [this, panels] {
+        m_called = new CalledNotAssignedWidget(panels);
         m_panels->addWidget(m_called, 1);
-        auto tell = [](const QString &text) { showErrorSnackBar(text); };
-        connect(m_thirdParty, &ThirdPartyInspectionWidget::refreshFailed, this, tell);
-        connect(m_called, &CalledNotAssignedWidget::refreshFailed, this, tell);
+        connect(m_called, &CalledNotAssignedWidget::refreshFailed, this,
+                [](const QString &text) { showErrorSnackBar(text); });
     });
     // Only a pull refreshes the dashboard: a wheel that scrolls on past the
     // top does not.
     m_list->setWheelRefreshes(false);
     m_list->setOnRefresh([this]() -> QCoro::Task<void> { return _refreshData(true); });
 
-    auto tell = [](const QString &text) { showErrorSnackBar(text); };
-    connect(m_schedule, &ScheduleEquipmentWidget::refreshFailed, this, tell);
+    m_greetingTimer = new QTimer(this);
+    m_greetingTimer->setSingleShot(true);
+    connect(m_greetingTimer, &QTimer::timeout, this, &DashboardScreen::redrawWelcome);
+    m_dateNotifier = m_controller.selectedScheduleDate.addNotifier([this] { redrawWelcome(); });
+    redrawWelcome();
+}
+
+void DashboardScreen::buildSchedule(QWidget *holder)
+{
+    m_schedule = new ScheduleEquipmentWidget(holder);
+    holder->layout()->addWidget(m_schedule);
+    connect(m_schedule, &ScheduleEquipmentWidget::refreshFailed, this,
+            [](const QString &text) { showErrorSnackBar(text); });
     connect(m_schedule, &ScheduleEquipmentWidget::actionRequested, this,
             [this](dashboard_rules::RowAction action, int row) {
                 const auto item = m_schedule->model()->item(row);
@@ -167,11 +185,6 @@ DashboardScreen::DashboardScreen(QWidget *parent)
             });
     connect(m_schedule, &ScheduleEquipmentWidget::reportRequested, this,
             [] { SidebarController::to().pushScreen([] { return new DashboardReport; }); });
-    m_greetingTimer = new QTimer(this);
-    m_greetingTimer->setSingleShot(true);
-    connect(m_greetingTimer, &QTimer::timeout, this, &DashboardScreen::redrawWelcome);
-    m_dateNotifier = m_controller.selectedScheduleDate.addNotifier([this] { redrawWelcome(); });
-    redrawWelcome();
 }
 
 QString DashboardScreen::greetingText() const

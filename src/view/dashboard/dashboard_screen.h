@@ -32,6 +32,7 @@ class DashboardScreen : public QWidget
 public:
     explicit DashboardScreen(QWidget *parent = nullptr);
 
+    // Null until the turn after the screen is built.
     ScheduleEquipmentWidget *schedule() const { return m_schedule; }
     RefreshableList *list() const { return m_list; }
     VersionInfoWidget *infoBar() const { return m_info; }
@@ -52,6 +53,7 @@ private:
     void relayout();
     void redrawWelcome();
     void scheduleGreeting();
+    void buildSchedule(QWidget *holder);
 
     DashboardController &m_controller;
     RefreshableList *m_list;
@@ -59,8 +61,8 @@ private:
     QLabel *m_greeting;
     QLabel *m_greetingIcon;
     QLabel *m_dateChip;
-    ScheduleEquipmentWidget *m_schedule;
-    // Made in the turn after the first frame.
+    // Made in the turns after the screen, one a turn.
+    ScheduleEquipmentWidget *m_schedule = nullptr;
     ThirdPartyInspectionWidget *m_thirdParty = nullptr;
     CalledNotAssignedWidget *m_called = nullptr;
     QBoxLayout *m_panels;

@@ -228,8 +228,9 @@ PrintingPreview::PrintingPreview(PrintPreviewForm::Source source, QWidget *paren
     row->setSpacing(16);
     outer->addLayout(row, 1);
 
-    // Left: the cards.
-    auto *scroll = new QScrollArea;
+    // Left: the cards, in a scroll area placed first, so that the cards are
+    // styled once as it takes them, under the parent they stay in.
+    auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("printingPreviewForm"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -248,8 +249,8 @@ PrintingPreview::PrintingPreview(PrintPreviewForm::Source source, QWidget *paren
     column->addWidget(m_customCard);
     column->addWidget(buildActionButtons());
     column->addStretch(1);
-    scroll->setWidget(cards);
     row->addWidget(scroll, 5);
+    scroll->setWidget(cards);
 
     // Right: the preview card.
     // 750 high where the window allows, shorter on a smaller one: the

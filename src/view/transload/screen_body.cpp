@@ -10,26 +10,29 @@ namespace yard {
 
 void fillScrollingScreenBody(QWidget *screen, const QString &name, QWidget *appBar, QWidget *content)
 {
+    // The frame from the screen in, and the content last: the scroll area
+    // styles the content as it takes it, here under the parents it stays
+    // in. Moved up to each new parent afterwards, all of it would be styled
+    // again at each step.
+    auto *layout = new QVBoxLayout(screen);
+    layout->setContentsMargins(0, 0, 0, 0);
     auto *panel = new QWidget;
     panel->setObjectName(name + QStringLiteral("Body"));
+    layout->addWidget(new RightSideContainer(panel, screen));
     auto *panelColumn = new QVBoxLayout(panel);
     panelColumn->setContentsMargins(0, 0, 0, 0);
     panelColumn->setSpacing(12);
     panelColumn->addWidget(appBar);
 
-    auto *scroll = new QScrollArea;
+    auto *scroll = new QScrollArea(panel);
     scroll->setObjectName(name + QStringLiteral("Scroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     // Content wider than a small window (the inventory rows beside their
     // amount fields) scrolls sideways rather than being cut.
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->setWidget(content);
     panelColumn->addWidget(scroll, 1);
-
-    auto *layout = new QVBoxLayout(screen);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new RightSideContainer(panel, screen));
+    scroll->setWidget(content);
 }
 
 } // namespace yard

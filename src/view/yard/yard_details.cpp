@@ -303,55 +303,66 @@ void YardDetails::redraw(Build build)
     bar->setObjectName(QStringLiteral("yardDetailsAppBar"));
     m_appBarHolder->layout()->addWidget(bar);
 
+    // The body goes into the scroll area first, so that each part is built
+    // under the parent it stays in and the style sheet styles it once.
+    const int scrolled = m_scroll->verticalScrollBar() ? m_scroll->verticalScrollBar()->value() : 0;
+    delete m_scroll->takeWidget();
     auto *body = new QWidget;
     body->setObjectName(QStringLiteral("yardDetailsBody"));
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(12, 4, 12, 12);
     column->setSpacing(12);
+    m_scroll->setWidget(body);
 
     auto *boxes = new QHBoxLayout;
     boxes->setSpacing(12);
-    auto *info = new SectionBox({QStringLiteral("yardEquipmentInfo"), QStringLiteral("Equipment Info"),
-                                 QStringLiteral("info"), QString(), {}},
-                                [record](bool) { return detailsEquipmentRows(record); });
-    // The badge sits at the right of the box's header, before its expand button.
-    if (auto *expand = info->findChild<QWidget *>(QStringLiteral("sectionBoxExpand"))) {
-        if (auto *headerRow = qobject_cast<QHBoxLayout *>(expand->parentWidget()->layout()))
-            headerRow->insertWidget(headerRow->indexOf(expand), scaledTareBadge());
-    }
-    boxes->addWidget(info, 1);
-    boxes->addWidget(new SectionBox({QStringLiteral("yardLocationDate"), QStringLiteral("Location & Date"),
-                                     QStringLiteral("location_on"), QString(), {}},
-                                    [record](bool) { return detailsLocationRows(record); }),
-                     1);
     column->addLayout(boxes);
 
     QVBoxLayout *actionsBody = nullptr;
     QWidget *actions = detailsCard(QStringLiteral("yardActions"), QStringLiteral("Actions"), &actionsBody);
-    auto *buttons = new QWidget;
+    column->addWidget(actions);
+    auto *buttons = new QWidget(actions);
     auto *flow = new FlowLayout(buttons, 8, 8);
     for (QWidget *button : buildActionButtons(this, record))
         flow->addWidget(button);
     actionsBody->addWidget(buttons);
-    column->addWidget(actions);
     column->addStretch(1);
 
-    // The photos, the inspections and what is pending, under the actions.
-    std::vector<std::function<QWidget *()>> rest{[record] { return detailsPhotosCard(record); },
-                                                 [record] { return detailsInspectionsCard(record); }};
+    // The record's two boxes above the actions, then the photos, the
+    // inspections and what is pending under them: on first showing one a
+    // turn after the actions, each the work of about a frame.
+    std::vector<std::function<void()>> rest{
+        [boxes, body, record] {
+            auto *info = new SectionBox({QStringLiteral("yardEquipmentInfo"), QStringLiteral("Equipment Info"),
+                                         QStringLiteral("info"), QString(), {}},
+                                        [record](bool) { return detailsEquipmentRows(record); }, body);
+            // The badge sits at the right of the box's header, before its
+            // expand button.
+            if (auto *expand = info->findChild<QWidget *>(QStringLiteral("sectionBoxExpand"))) {
+                if (auto *headerRow = qobject_cast<QHBoxLayout *>(expand->parentWidget()->layout()))
+                    headerRow->insertWidget(headerRow->indexOf(expand), scaledTareBadge());
+            }
+            boxes->insertWidget(0, info, 1);
+        },
+        [boxes, body, record] {
+            boxes->addWidget(new SectionBox({QStringLiteral("yardLocationDate"), QStringLiteral("Location & Date"),
+                                             QStringLiteral("location_on"), QString(), {}},
+                                            [record](bool) { return detailsLocationRows(record); }, body),
+                             1);
+        }};
+    std::vector<std::function<QWidget *()>> under{[record] { return detailsPhotosCard(record); },
+                                                  [record] { return detailsInspectionsCard(record); }};
     if (!record.pendingInspections.empty() && !record.pendingPictures.empty())
-        rest.push_back([record] { return detailsPendingCard(record); });
-    for (auto &section : rest) {
-        const auto add = [column, section = std::move(section)] { column->insertWidget(column->count() - 1, section()); };
+        under.push_back([record] { return detailsPendingCard(record); });
+    for (auto &section : under)
+        rest.push_back([column, section = std::move(section)] { column->insertWidget(column->count() - 1, section()); });
+    for (auto &add : rest) {
         if (build == Build::OverTurns)
-            nextTurn(body, add);
+            nextTurn(body, std::move(add));
         else
             add();
     }
 
-    const int scrolled = m_scroll->verticalScrollBar() ? m_scroll->verticalScrollBar()->value() : 0;
-    delete m_scroll->takeWidget();
-    m_scroll->setWidget(body);
     // A redraw of the same record keeps the place the operator scrolled to.
     m_scroll->verticalScrollBar()->setValue(scrolled);
 }

@@ -254,7 +254,9 @@ void paintCell(QPainter *painter, const QRect &cell, const ScheduleListDashboard
 }
 
 // What the content of one cell needs of its column. Rows repeat most texts
-// (lines, types, services): each is shaped once per table.
+// (lines, types, services), and the dashboard shows the same day's rows each
+// time it opens: each text is shaped once, for every table of the process
+// (forgotten when the texts grow past what a few big days hold).
 class Measure
 {
 public:
@@ -303,14 +305,18 @@ private:
     {
         const QString key = QString::number(font.pixelSize()) + QLatin1Char('/') + QString::number(font.weight())
                             + QLatin1Char('|') + text;
-        auto it = m_seen.constFind(key);
-        if (it == m_seen.constEnd())
+        static QHash<QString, int> seen;
+        auto it = seen.constFind(key);
+        if (it == seen.constEnd()) {
+            if (seen.size() >= kSeenAtMost)
+                seen.clear();
             // Rounded up: a text given its rounded advance can be a fraction too wide, and cut.
-            it = m_seen.insert(key, int(std::ceil(QFontMetricsF(font).horizontalAdvance(text))));
+            it = seen.insert(key, int(std::ceil(QFontMetricsF(font).horizontalAdvance(text))));
+        }
         return *it;
     }
 
-    QHash<QString, int> m_seen;
+    static constexpr qsizetype kSeenAtMost = 50000;
 };
 
 QList<TableColumn> tableColumns(const ScheduleTableModel *model, bool compact)
@@ -522,6 +528,11 @@ void ScheduleEquipmentWidget::redraw()
 
 void ScheduleEquipmentWidget::fitTable()
 {
+    // Fitted to the window it shows in. Until it shows there, its window is
+    // a parentless one of a width it never has, and each change of the
+    // columns measures every row of the table again.
+    if (!isVisible())
+        return;
     const bool compact = window()->width() < dashboard_rules::kCompactBelow;
     m_model->setCompact(compact);
     m_report->setText(compact ? QString() : QStringLiteral("Report"));
@@ -532,6 +543,12 @@ void ScheduleEquipmentWidget::fitTable()
 void ScheduleEquipmentWidget::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    fitTable();
+}
+
+void ScheduleEquipmentWidget::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
     fitTable();
 }
 

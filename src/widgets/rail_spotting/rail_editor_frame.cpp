@@ -310,8 +310,10 @@ RailEditorFrame::RailEditorFrame(RailEditorOptions options, QWidget *parent)
     // Too narrow for the tracks, they are dragged sideways by mouse or touch.
     new SidewaysDrag(m_scroll);
     m_pages->addWidget(m_scroll);
-    // The columns follow the room the tracks get, from the first layout on
-    // (an editor without a load to wait for places its grid before that).
+    // The columns follow the room the tracks get: the grid is placed once
+    // the tracks' area shows at its size, and again when that size changes
+    // what the columns are. A grid placed before would be built at a width
+    // the screen never has, then built again.
     m_area->installEventFilter(this);
     column->addWidget(m_area, 1);
 
@@ -382,13 +384,16 @@ void RailEditorFrame::resizeEvent(QResizeEvent *event)
 
 bool RailEditorFrame::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_area && event->type() == QEvent::Resize && m_pages->currentWidget() == m_scroll)
+    if (watched == m_area && (event->type() == QEvent::Resize || event->type() == QEvent::Show)
+        && m_pages->currentWidget() == m_scroll)
         placeGrid();
     return QWidget::eventFilter(watched, event);
 }
 
 void RailEditorFrame::placeGrid()
 {
+    if (!m_area->isVisible())
+        return;
     const int width = m_area->width();
     const int columnWidth = columnWidthFor(width);
     const int tracks = int(railOfFrame().currentYardConfig().tracks.size());
