@@ -41,6 +41,30 @@ QPushButton *amberAction(const QString &icon, const QString &label, bool filled,
     return button;
 }
 
+// A dropdown of `items` for a value the lookup could not tell; the choice
+// goes to the form through `set` once the dropdown's own signal is over.
+template <typename T, typename Set>
+QWidget *missingValueField(NewPlacementForm *form, QList<T> items, std::function<QString(const T &)> itemLabel, Set set,
+                           const QString &hint, const QString &name)
+{
+    auto *field = new CustomDropdownField<T>(
+        {.label = QString(),
+         .items = std::move(items),
+         .itemLabel = std::move(itemLabel),
+         .onChanged = [form, set](const std::optional<T> &value) {
+             if (value) {
+                 const T chosen = *value;
+                 QTimer::singleShot(0, form, [form = QPointer(form), set, chosen] {
+                     if (form)
+                         (form->*set)(chosen);
+                 });
+             }
+         },
+         .hint = hint});
+    field->setObjectName(name);
+    return field;
+}
+
 } // namespace
 
 QLabel *wrappedText(const QString &text, theme::TextStyle style, const QColor &color, const QString &name,
@@ -139,42 +163,15 @@ QWidget *containerCard(NewPlacementForm *form, const QStringList &yardChoices)
         row->addWidget(dropdown, 1);
         column->addWidget(strip);
     };
-    if (!f.yard()) {
-        auto *yards = new CustomDropdownField<QString>(
-            {.label = QString(),
-             .items = yardChoices,
-             .itemLabel = [](const QString &yard) { return yard; },
-             .onChanged = [form](const std::optional<QString> &yard) {
-                 if (yard) {
-                     const QString chosen = *yard;
-                     QTimer::singleShot(0, form, [form = QPointer(form), chosen] {
-                         if (form)
-                             form->setYard(chosen);
-                     });
-                 }
-             },
-             .hint = QStringLiteral("Select yard")});
-        yards->setObjectName(QStringLiteral("missingYardField"));
-        missing(QStringLiteral("Yard"), yards);
-    }
-    if (!f.containerSize()) {
-        auto *sizes = new CustomDropdownField<int>(
-            {.label = QString(),
-             .items = {20, 40, 53},
-             .itemLabel = [](const int &size) { return QStringLiteral("%1 ft").arg(size); },
-             .onChanged = [form](const std::optional<int> &size) {
-                 if (size) {
-                     const int chosen = *size;
-                     QTimer::singleShot(0, form, [form = QPointer(form), chosen] {
-                         if (form)
-                             form->setContainerSize(chosen);
-                     });
-                 }
-             },
-             .hint = QStringLiteral("Select size")});
-        sizes->setObjectName(QStringLiteral("missingSizeField"));
-        missing(QStringLiteral("Size"), sizes);
-    }
+    if (!f.yard())
+        missing(QStringLiteral("Yard"),
+                missingValueField<QString>(form, yardChoices, [](const QString &yard) { return yard; }, &NewPlacementForm::setYard,
+                                           QStringLiteral("Select yard"), QStringLiteral("missingYardField")));
+    if (!f.containerSize())
+        missing(QStringLiteral("Size"),
+                missingValueField<int>(form, {20, 40, 53}, [](const int &size) { return QStringLiteral("%1 ft").arg(size); },
+                                       &NewPlacementForm::setContainerSize, QStringLiteral("Select size"),
+                                       QStringLiteral("missingSizeField")));
     return card;
 }
 
