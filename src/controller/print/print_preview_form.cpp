@@ -327,12 +327,7 @@ PalletTagValues PrintPreviewForm::tagValues() const
     v.customer = customer();
     v.copies = wholeOr(copies, 1);
     v.carsPerSheet = numberOfCars;
-    v.carNumber = carNumber;
-    v.batchNumber = batchNumber;
-    v.bagsNumber = bagsNumber;
-    v.carNumber2 = carNumber2;
-    v.batchNumber2 = batchNumber2;
-    v.bagsNumber2 = bagsNumber2;
+    static_cast<PalletCars &>(v) = *this;
     v.startingPalletNumber = wholeOr(startingPalletNumber, 1);
     v.grade = getGrades(cargo.grade);
     v.cargoId = textOf(cargo.cargoId);

@@ -20,7 +20,7 @@ namespace yard {
 // run. Defaults come from the shared selection of LoadingInstructionController;
 // the second-car candidates are InboundTransloadController's. Writes nothing
 // to the server.
-class PrintPreviewForm : public QObject
+class PrintPreviewForm : public QObject, public PalletCars
 {
     Q_OBJECT
 public:
@@ -50,8 +50,8 @@ public:
     QString copies{QStringLiteral("1")};
     QString startingPalletNumber{QStringLiteral("1")};
     bool startingNumberValid = true;
-    QString carNumber, batchNumber, bagsNumber;
-    QString carNumber2, batchNumber2, bagsNumber2;
+    // The cars are the PalletCars fields (carNumber, batchNumber, bagsNumber
+    // and the second car's).
     QString inboundEquipmentId2;
     int numberOfCars = 1;
     bool useIncompletePallet = false;

@@ -5,22 +5,11 @@ namespace yard {
 ScanData PalletTagValues::scanData(int palletNumber) const
 {
     ScanData data;
+    static_cast<PalletCars &>(data) = *this;
+    static_cast<PalletIds &>(data) = *this;
     data.palletNumber = QString::number(palletNumber);
     data.totalBags = QString::number(bagCountOf(bagsNumber) + bagCountOf(bagsNumber2));
-    data.carNumber = carNumber;
-    data.batchNumber = batchNumber;
-    data.bagsNumber = bagsNumber;
-    data.carNumber2 = carNumber2;
-    data.batchNumber2 = batchNumber2;
-    data.bagsNumber2 = bagsNumber2;
-    data.transloadOrderId = transloadOrderId;
-    data.loadingInstructionId = loadingInstructionId;
-    data.palletInstructionId = palletInstructionId;
-    data.bookingId = bookingId;
     data.bookingNumber = isIntoStorage ? QStringLiteral("into_storage+") + storageNumber : bookingNumber;
-    data.cargoId = cargoId;
-    data.inboundEquipmentId1 = inboundEquipmentId1;
-    data.inboundEquipmentId2 = inboundEquipmentId2;
     data.isIncompletePallet = !carNumber2.trimmed().isEmpty() && useIncompletePallet;
     return data;
 }

@@ -15,19 +15,16 @@ namespace yard {
 enum class PrintSheet { Tag, A4 };
 
 // What a standard pallet tag prints: one page per copy, the car block of one
-// or two cars, and a QR code with the pallet-tag payload of its page.
-struct PalletTagValues
+// or two cars (its PalletCars), and a QR code with the pallet-tag payload of
+// its page (with its PalletIds).
+struct PalletTagValues : PalletCars, PalletIds
 {
     QString customer;      // "N/A" when the row has none
     int copies = 1;        // pages; below 1 gives a document without pages
     int carsPerSheet = 1;  // 1 or 2
-    QString carNumber, batchNumber, bagsNumber;
-    QString carNumber2, batchNumber2, bagsNumber2;
     int startingPalletNumber = 1;
     QString grade;         // "--" when the selected cargo has none
-    QString cargoId, bookingId, bookingNumber;
-    QString loadingInstructionId, transloadOrderId, palletInstructionId;
-    QString inboundEquipmentId1, inboundEquipmentId2;
+    QString bookingNumber;
     bool isIntoStorage = false;
     QString storageNumber;
     bool useIncompletePallet = false;

@@ -10,6 +10,31 @@ namespace yard {
 
 struct ScanReading;
 
+// The cars of a pallet: the first car's number, lot and bags, and the
+// second car's (empty for a pallet of one car). The print preview's inputs,
+// the tag it prints and the payload of the tag's code hold the same.
+struct PalletCars
+{
+    QString carNumber;
+    QString batchNumber;
+    QString bagsNumber;
+    QString carNumber2;
+    QString batchNumber2;
+    QString bagsNumber2;
+};
+
+// The ids a pallet's tag carries, as its code holds them.
+struct PalletIds
+{
+    QString transloadOrderId;
+    QString loadingInstructionId;
+    QString palletInstructionId;
+    QString bookingId;
+    QString cargoId;
+    QString inboundEquipmentId1;
+    QString inboundEquipmentId2;
+};
+
 // The text in the QR code of a pallet tag: 17 comma-separated fields, no
 // header, no quoting, no terminator. The print side writes it with
 // toQrDataString(); the Scan In/Out section reads it back with readScanned().
@@ -31,26 +56,16 @@ struct ScanReading;
 // 15 inboundEquipmentId1   id, required; "00000000" for a pallet from storage
 // 16 inboundEquipmentId2   id, required when car 2 is set
 // 17 isIncompletePallet    "true" / "false"
-struct ScanData
+//
+// The cars (fields 3 to 8) are its PalletCars, the ids (9 to 12 and 14 to
+// 16) its PalletIds.
+struct ScanData : PalletCars, PalletIds
 {
     static constexpr int FieldCount = 17;
 
     QString palletNumber;
     QString totalBags;
-    QString carNumber;
-    QString batchNumber;
-    QString bagsNumber;
-    QString carNumber2;
-    QString batchNumber2;
-    QString bagsNumber2;
-    QString transloadOrderId;
-    QString loadingInstructionId;
-    QString palletInstructionId;
-    QString bookingId;
     QString bookingNumber;
-    QString cargoId;
-    QString inboundEquipmentId1;
-    QString inboundEquipmentId2;
     bool isIncompletePallet = false;
 
     // The warning for a scan that does not hold exactly 17 fields.

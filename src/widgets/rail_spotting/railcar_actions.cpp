@@ -261,68 +261,107 @@ void installRailcarActionUi()
     rail().railcarActions().ui = std::move(ui);
 }
 
-QPointer<OverlayDialog> showIndividualReleaseConfirmation(const Datum &railcar)
+namespace {
+
+// A release or an outgate: the words of its confirmations and the calls they
+// make.
+struct ActionKind
+{
+    bool outgate = false;
+    QString verb;        // "release": the dialogs' names, what the launch is called
+    QString title;       // "Release"
+    QString taken;       // "released", of the railcars a track's confirmation takes
+    QString noneOnTrack; // a track's confirmation that takes none
+    QCoro::Task<void> (RailcarActions::*one)(Datum, QDateTime);
+    QCoro::Task<void> (RailcarActions::*all)(QString, QDateTime);
+    std::vector<Datum> (RailcarActions::*takenOnTrack)(const QString &) const;
+};
+
+const ActionKind &releaseAction()
+{
+    static const ActionKind action{
+        .verb = QStringLiteral("release"),
+        .title = QStringLiteral("Release"),
+        .taken = QStringLiteral("released"),
+        .noneOnTrack = QStringLiteral("No equipment available to release on this track."),
+        .one = &RailcarActions::releaseEquipment,
+        .all = &RailcarActions::releaseAllOnTrack,
+        .takenOnTrack = &RailcarActions::releasableOnTrack};
+    return action;
+}
+
+const ActionKind &outgateAction()
+{
+    static const ActionKind action{
+        .outgate = true,
+        .verb = QStringLiteral("outgate"),
+        .title = QStringLiteral("Outgate"),
+        .taken = QStringLiteral("outgated"),
+        .noneOnTrack = QStringLiteral("No released equipment available to outgate on this track."),
+        .one = &RailcarActions::outgateEquipment,
+        .all = &RailcarActions::outgateAllOnTrack,
+        .takenOnTrack = &RailcarActions::outgateableOnTrack};
+    return action;
+}
+
+// The confirmation of the action on one railcar.
+QPointer<OverlayDialog> confirmOne(const ActionKind &action, const Datum &railcar)
 {
     Confirmation c;
-    c.name = QStringLiteral("releaseOne");
-    c.title = QStringLiteral("Release Equipment");
+    c.name = action.verb + QStringLiteral("One");
+    c.outgate = action.outgate;
+    c.title = action.title + QStringLiteral(" Equipment");
     c.subtitle = railcar.equipmentNumber.value_or(QString());
-    c.dateLabel = QStringLiteral("Release Date & Time");
-    c.confirmText = QStringLiteral("Confirm Release");
-    c.confirm = [railcar](QDateTime at) { launch(rail().railcarActions().releaseEquipment(railcar, at), QStringLiteral("release railcar")); };
+    c.dateLabel = action.title + QStringLiteral(" Date & Time");
+    c.confirmText = QStringLiteral("Confirm ") + action.title;
+    c.confirm = [railcar, one = action.one, what = action.verb + QStringLiteral(" railcar")](QDateTime at) {
+        launch((rail().railcarActions().*one)(railcar, at), what);
+    };
     return openConfirmation(std::move(c));
+}
+
+// The confirmation of the action on every railcar of a track it takes.
+QPointer<OverlayDialog> confirmAll(const ActionKind &action, const sites::TrackConfig &track)
+{
+    Confirmation c;
+    c.name = action.verb + QStringLiteral("All");
+    c.width = 450;
+    c.outgate = action.outgate;
+    c.title = action.title + QStringLiteral(" All");
+    c.subtitle = oneLine(track.displayLabel);
+    c.dateLabel = action.title + QStringLiteral(" Date & Time");
+    c.confirmText = c.title;
+    c.forTrack = true;
+    c.taken = numbersOf((rail().railcarActions().*action.takenOnTrack)(track.trackCode));
+    c.takenLine = QStringLiteral(" railcar(s) will be ") + action.taken;
+    c.takenHeading = QStringLiteral("Equipment to ") + action.verb + QLatin1Char(':');
+    c.noneText = action.noneOnTrack;
+    c.confirm = [code = track.trackCode, all = action.all, what = action.verb + QStringLiteral(" track")](QDateTime at) {
+        launch((rail().railcarActions().*all)(code, at), what);
+    };
+    return openConfirmation(std::move(c));
+}
+
+} // namespace
+
+QPointer<OverlayDialog> showIndividualReleaseConfirmation(const Datum &railcar)
+{
+    return confirmOne(releaseAction(), railcar);
 }
 
 QPointer<OverlayDialog> showIndividualOutgateConfirmation(const Datum &railcar)
 {
-    Confirmation c;
-    c.name = QStringLiteral("outgateOne");
-    c.outgate = true;
-    c.title = QStringLiteral("Outgate Equipment");
-    c.subtitle = railcar.equipmentNumber.value_or(QString());
-    c.dateLabel = QStringLiteral("Outgate Date & Time");
-    c.confirmText = QStringLiteral("Confirm Outgate");
-    c.confirm = [railcar](QDateTime at) { launch(rail().railcarActions().outgateEquipment(railcar, at), QStringLiteral("outgate railcar")); };
-    return openConfirmation(std::move(c));
+    return confirmOne(outgateAction(), railcar);
 }
 
 QPointer<OverlayDialog> showReleaseConfirmation(const sites::TrackConfig &track)
 {
-    Confirmation c;
-    c.name = QStringLiteral("releaseAll");
-    c.width = 450;
-    c.title = QStringLiteral("Release All");
-    c.subtitle = oneLine(track.displayLabel);
-    c.dateLabel = QStringLiteral("Release Date & Time");
-    c.confirmText = QStringLiteral("Release All");
-    c.forTrack = true;
-    c.taken = numbersOf(rail().railcarActions().releasableOnTrack(track.trackCode));
-    c.takenLine = QStringLiteral(" railcar(s) will be released");
-    c.takenHeading = QStringLiteral("Equipment to release:");
-    c.noneText = QStringLiteral("No equipment available to release on this track.");
-    const QString code = track.trackCode;
-    c.confirm = [code](QDateTime at) { launch(rail().railcarActions().releaseAllOnTrack(code, at), QStringLiteral("release track")); };
-    return openConfirmation(std::move(c));
+    return confirmAll(releaseAction(), track);
 }
 
 QPointer<OverlayDialog> showOutgateAllConfirmation(const sites::TrackConfig &track)
 {
-    Confirmation c;
-    c.name = QStringLiteral("outgateAll");
-    c.width = 450;
-    c.outgate = true;
-    c.title = QStringLiteral("Outgate All");
-    c.subtitle = oneLine(track.displayLabel);
-    c.dateLabel = QStringLiteral("Outgate Date & Time");
-    c.confirmText = QStringLiteral("Outgate All");
-    c.forTrack = true;
-    c.taken = numbersOf(rail().railcarActions().outgateableOnTrack(track.trackCode));
-    c.takenLine = QStringLiteral(" railcar(s) will be outgated");
-    c.takenHeading = QStringLiteral("Equipment to outgate:");
-    c.noneText = QStringLiteral("No released equipment available to outgate on this track.");
-    const QString code = track.trackCode;
-    c.confirm = [code](QDateTime at) { launch(rail().railcarActions().outgateAllOnTrack(code, at), QStringLiteral("outgate track")); };
-    return openConfirmation(std::move(c));
+    return confirmAll(outgateAction(), track);
 }
 
 namespace {

@@ -3,9 +3,7 @@
 #include "controller/yard_map/new_placement_form.h"
 #include "controller/yard_map/yard_map_controller.h"
 #include "utils/launch.h"
-#include "widgets/chrome/flow_layout.h"
 #include "widgets/chrome/glyph_label.h"
-#include "widgets/fields/custom_dropdown_field.h"
 #include "widgets/fields/month_calendar.h"
 #include "widgets/overlays/ask_in_card.h"
 #include "widgets/overlays/overlay_manager.h"
@@ -13,6 +11,7 @@
 #include "widgets/theme.h"
 #include "widgets/yard_map/adjacent_spots_picker.h"
 #include "widgets/yard_map/bay_preview.h"
+#include "widgets/yard_map/new_placement_lookup.h"
 #include "widgets/yard_map/placement_common.h"
 #include "widgets/yard_map/placement_parts.h"
 #include "widgets/yard_map/slot_picker.h"
@@ -62,49 +61,6 @@ QFrame *hairline(QWidget *parent)
     line->setFixedHeight(1);
     line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(theme::divider.name()));
     return line;
-}
-
-// A tinted box with a coloured outline, for the banners and cards.
-QFrame *tintedBox(const QColor &tint, const QColor &line, const QString &name, QWidget *parent = nullptr)
-{
-    auto *box = new QFrame(parent);
-    box->setObjectName(name);
-    box->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 10px; }")
-                           .arg(name, tint.name(), line.name()));
-    return box;
-}
-
-QLabel *wrappedText(const QString &text, theme::TextStyle style, const QColor &color, const QString &name,
-                QWidget *parent, bool italic = false)
-{
-    QLabel *label = theme::textLabel(text, style, color, name, parent);
-    label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
-    if (italic) {
-        QFont font = label->font();
-        font.setItalic(true);
-        label->setFont(font);
-    }
-    return label;
-}
-
-QString buttonStyle(const QColor &fill, const QColor &text, const QColor &line)
-{
-    return QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 8px;"
-                          " padding: 6px 12px; }")
-        .arg(fill.name(), text.name(), line.name());
-}
-
-QPushButton *amberAction(const QString &icon, const QString &label, bool filled, const QString &name, QWidget *parent)
-{
-    auto *button = new QPushButton(label, parent);
-    button->setObjectName(name);
-    button->setIcon(glyphIcon(icon, filled ? theme::white : theme::placeAmber, 18));
-    button->setFont(theme::font(theme::TextStyle::smallStrong));
-    button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(filled ? buttonStyle(theme::placeAmber, theme::white, theme::placeAmber)
-                                 : buttonStyle(theme::white, theme::placeAmber, theme::amber600));
-    return button;
 }
 
 // Shows or hides `widget`. A widget never hidden shows with its parent:
@@ -701,199 +657,13 @@ void NewPlacementPanel::syncLookup()
         delete item;
     }
     QWidget *shown = nullptr;
-    if (!f.equipment() || f.checkingPlacement()) {
-        const bool checking = f.equipment().has_value();
-        QFrame *box = tintedBox(theme::grey100, theme::cardBorder, checking ? QStringLiteral("checkingBanner")
-                                                                          : QStringLiteral("pendingBanner"));
-        auto *row = new QHBoxLayout(box);
-        row->setContentsMargins(12, 12, 12, 12);
-        row->setSpacing(10);
-        auto *icon = new GlyphLabel(checking ? QStringLiteral("hourglass_top") : QStringLiteral("inventory_2"),
-                                    theme::textSecondary, 20, box);
-        icon->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
-        row->addWidget(icon);
-        row->addWidget(wrappedText(checking ? QStringLiteral("Checking whether this container is already placed on the yard…")
-                                        : QStringLiteral("No container selected — search above and the details will "
-                                                         "auto-fill here."),
-                               theme::TextStyle::detail, theme::textSecondary, QStringLiteral("lookupText"), box, !checking),
-                       1);
-        shown = box;
-    } else if (!f.activePlacement()) {
-        shown = buildContainerCard();
-    } else {
-        shown = buildOnYardBanner();
-    }
-    m_lookupLayout->addWidget(shown);
-}
-
-QWidget *NewPlacementPanel::buildContainerCard()
-{
-    const NewPlacementForm &f = *m_form;
-    const EquipmentOnYard &e = *f.equipment();
-    QFrame *card = tintedBox(theme::placeFoundTint, theme::green100, QStringLiteral("containerCard"));
-    auto *column = new QVBoxLayout(card);
-    column->setContentsMargins(12, 10, 12, 12);
-    column->setSpacing(8);
-    auto *heading = new QHBoxLayout;
-    auto *icon = new GlyphLabel(QStringLiteral("inventory_2"), theme::placeFound, 18, card);
-    icon->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
-    heading->addWidget(icon);
-    heading->addWidget(wrappedText(QStringLiteral("Loaded from yard inventory"), theme::TextStyle::smallStrong, theme::placeFound,
-                               QStringLiteral("containerCardHeading"), card),
-                       1);
-    column->addLayout(heading);
-
-    auto *tags = new QWidget(card);
-    tags->setStyleSheet(QStringLiteral("background: transparent;"));
-    auto *flow = new FlowLayout(tags, 6, 6);
-    flow->setContentsMargins(0, 0, 0, 0);
-    const auto tag = [&](const QString &text, const QColor &color) { flow->addWidget(new YardTag(text, color, false, false, tags)); };
-    if (f.containerSize())
-        tag(QStringLiteral("Size: %1 ft").arg(*f.containerSize()), theme::placeFound);
-    tag(stateWord(f.stateDuringPlacement()), placementStateColor(f.stateDuringPlacement()));
-    if (f.yard())
-        tag(QStringLiteral("Yard: ") + *f.yard(), theme::placeFound);
-    if (!e.equipmentType.isEmpty())
-        tag(QStringLiteral("Type: ") + e.equipmentType, theme::placeFound);
-    if (!e.lastPosition.isEmpty())
-        tag(QStringLiteral("Pos: ") + e.lastPosition, theme::placeFound);
-    if (!e.line.isEmpty())
-        tag(QStringLiteral("Line: ") + e.line, theme::placeFound);
-    if (!e.lastBookingNumber.isEmpty() || !e.lastReferenceNumber.isEmpty())
-        tag((e.hasBooking() ? QStringLiteral("Booking") : QStringLiteral("Last Ref")) + QStringLiteral(": ")
-                + e.bookingOrReference(),
-            theme::placeBooking);
-    if (e.isDamaged)
-        tag(QStringLiteral("Damaged"), theme::placeDamaged);
-    column->addWidget(tags);
-
-    const auto missing = [&](const QString &label, QWidget *dropdown) {
-        QFrame *strip = tintedBox(theme::placeAmberTint, theme::amber500, QStringLiteral("missing%1").arg(label));
-        auto *row = new QHBoxLayout(strip);
-        row->setContentsMargins(10, 6, 10, 6);
-        auto *help = new GlyphLabel(QStringLiteral("help"), theme::placeAmber, 18, strip);
-        help->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
-        row->addWidget(help);
-        QLabel *text = wrappedText(label + QStringLiteral(" couldn't be determined —"), theme::TextStyle::smallStrong,
-                               theme::placeAmber, QStringLiteral("missingText"), strip);
-        text->setWordWrap(false);
-        row->addWidget(text);
-        dropdown->setParent(strip);
-        row->addWidget(dropdown, 1);
-        column->addWidget(strip);
-    };
-    if (!f.yard()) {
-        auto *yards = new CustomDropdownField<QString>(
-            {.label = QString(),
-             .items = m_controller ? m_controller->yards.value() : QStringList(),
-             .itemLabel = [](const QString &yard) { return yard; },
-             .onChanged = [this](const std::optional<QString> &yard) {
-                 if (yard) {
-                     const QString chosen = *yard;
-                     QTimer::singleShot(0, m_form, [form = QPointer(m_form), chosen] {
-                         if (form)
-                             form->setYard(chosen);
-                     });
-                 }
-             },
-             .hint = QStringLiteral("Select yard")});
-        yards->setObjectName(QStringLiteral("missingYardField"));
-        missing(QStringLiteral("Yard"), yards);
-    }
-    if (!f.containerSize()) {
-        auto *sizes = new CustomDropdownField<int>(
-            {.label = QString(),
-             .items = {20, 40, 53},
-             .itemLabel = [](const int &size) { return QStringLiteral("%1 ft").arg(size); },
-             .onChanged = [this](const std::optional<int> &size) {
-                 if (size) {
-                     const int chosen = *size;
-                     QTimer::singleShot(0, m_form, [form = QPointer(m_form), chosen] {
-                         if (form)
-                             form->setContainerSize(chosen);
-                     });
-                 }
-             },
-             .hint = QStringLiteral("Select size")});
-        sizes->setObjectName(QStringLiteral("missingSizeField"));
-        missing(QStringLiteral("Size"), sizes);
-    }
-    return card;
-}
-
-QWidget *NewPlacementPanel::buildOnYardBanner()
-{
-    const NewPlacementForm &f = *m_form;
-    const Placement &p = *f.activePlacement();
-    const bool moving = f.respotting();
-    const bool inOperation = !p.position;
-    QFrame *banner = tintedBox(theme::placeAmberTint, theme::amber500, QStringLiteral("onYardBanner"));
-    auto *column = new QVBoxLayout(banner);
-    column->setContentsMargins(12, 10, 12, 12);
-    column->setSpacing(8);
-    auto *titleRow = new QHBoxLayout;
-    auto *icon = new GlyphLabel(moving ? QStringLiteral("move_down") : QStringLiteral("push_pin"), theme::placeAmber, 20,
-                                banner);
-    icon->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
-    titleRow->addWidget(icon);
-    QString title;
-    if (moving)
-        title = inOperation ? QStringLiteral("Setting %1 down").arg(p.containerNumber)
-                            : QStringLiteral("Moving %1 to a new bay").arg(p.containerNumber);
+    if (!f.equipment() || f.checkingPlacement())
+        shown = lookupWaitBanner(f.equipment().has_value());
+    else if (!f.activePlacement())
+        shown = containerCard(m_form, m_controller ? m_controller->yards.value() : QStringList());
     else
-        title = p.containerNumber
-                + (inOperation ? QStringLiteral(" is already in operation") : QStringLiteral(" is already on the yard"));
-    titleRow->addWidget(wrappedText(title, theme::TextStyle::bodyStrong, theme::placeAmber, QStringLiteral("onYardTitle"), banner), 1);
-    column->addLayout(titleRow);
-
-    auto *where = new QHBoxLayout;
-    where->addWidget(wrappedText(moving ? QStringLiteral("Currently")
-                                    : (inOperation ? QStringLiteral("Right now") : QStringLiteral("Standing at")),
-                             theme::TextStyle::small, theme::textSecondary, QStringLiteral("onYardWhere"), banner));
-    where->addWidget(new SlotBadge(p, false, banner));
-    where->addStretch(1);
-    column->addLayout(where);
-
-    QStringList facts{QStringLiteral("%1 ft").arg(p.containerSize), stateWord(p.stateDuringPlacement)};
-    if (p.isOversized())
-        facts << QStringLiteral("Oversized (+%1)").arg(p.additionalBays.size());
-    const QString placed = yardDateTime(p.placementDate ? p.placementDate : p.createdAt);
-    if (placed != QStringLiteral("—"))
-        facts << QStringLiteral("Placed ") + placed;
-    column->addWidget(wrappedText(facts.join(QStringLiteral("  ·  ")), theme::TextStyle::small, theme::textNearBlack,
-                              QStringLiteral("onYardFacts"), banner));
-
-    auto *actions = new QHBoxLayout;
-    actions->setSpacing(8);
-    if (moving) {
-        column->addWidget(wrappedText(inOperation ? QStringLiteral("Pick the bay, row and tier to set it down in.")
-                                              : QStringLiteral("Pick its new bay, row and tier below — the old slot is "
-                                                               "released the moment the move is saved."),
-                                  theme::TextStyle::small, theme::textSecondary, QStringLiteral("onYardHint"), banner, true));
-        QPushButton *cancel = amberAction(QStringLiteral("undo"),
-                                             inOperation ? QStringLiteral("Not now") : QStringLiteral("Leave it there"),
-                                             false, QStringLiteral("cancelRespot"), banner);
-        connect(cancel, &QPushButton::clicked, m_form, &NewPlacementForm::cancelRespot);
-        actions->addWidget(cancel);
-    } else {
-        column->addWidget(wrappedText(inOperation ? QStringLiteral("Do you want to set it down in a bay?")
-                                              : QStringLiteral("Do you want to move it to a different bay?"),
-                                  theme::TextStyle::smallStrong, theme::textNearBlack, QStringLiteral("onYardQuestion"),
-                                  banner));
-        QPushButton *start = amberAction(QStringLiteral("move_down"),
-                                            inOperation ? QStringLiteral("Set it down in a bay")
-                                                        : QStringLiteral("Move it to a new bay"),
-                                            true, QStringLiteral("startRespot"), banner);
-        connect(start, &QPushButton::clicked, m_form, &NewPlacementForm::startRespot);
-        actions->addWidget(start);
-        QPushButton *other = amberAction(QStringLiteral("search"), QStringLiteral("Pick another container"), false,
-                                            QStringLiteral("pickAnother"), banner);
-        connect(other, &QPushButton::clicked, this, &NewPlacementPanel::pickAnother);
-        actions->addWidget(other);
-    }
-    actions->addStretch(1);
-    column->addLayout(actions);
-    return banner;
+        shown = onYardBanner(m_form, [this] { pickAnother(); });
+    m_lookupLayout->addWidget(shown);
 }
 
 void NewPlacementPanel::submit()

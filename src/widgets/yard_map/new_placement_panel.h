@@ -97,8 +97,6 @@ private:
     void submit();
     void pickDate();
     void pickAnother();
-    QWidget *buildContainerCard();
-    QWidget *buildOnYardBanner();
 
     QPointer<YardMapController> m_controller;
     NewPlacementForm *m_form = nullptr;
