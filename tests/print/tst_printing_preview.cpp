@@ -498,6 +498,35 @@ private Q_SLOTS:
         QCOMPARE(m_screen->form().title(), QStringLiteral("Print Inbound Tag"));
         QVERIFY(child<QWidget>("printConfigurationCard")->isVisibleTo(m_screen.get()));
     }
+
+    // The pane not chosen as the screen opens comes a turn later: both then
+    // sit in the preview card, the tag's above the label's, and only the
+    // chosen one shows, also once the choice is switched.
+    void panesOfPagesInPlace_data()
+    {
+        QTest::addColumn<bool>("customLabel");
+        QTest::newRow("standard tag") << false;
+        QTest::newRow("custom label") << true;
+    }
+    void panesOfPagesInPlace()
+    {
+        QFETCH(bool, customLabel);
+        open(customLabel);
+        auto *card = child<QWidget>("printPreviewCard");
+        QVERIFY(card);
+        QTRY_VERIFY(card->findChild<UniversalPrintPdfScreen *>() && card->findChild<CustomLabelPdfScreen *>());
+        QWidget *tag = m_screen->tagScreen();
+        QWidget *label = m_screen->labelScreen();
+        QCOMPARE(tag->parentWidget(), card);
+        QCOMPARE(label->parentWidget(), card);
+        QVERIFY(card->layout()->indexOf(tag) < card->layout()->indexOf(label));
+        QVERIFY(card->layout()->indexOf(label) < card->layout()->indexOf(child<QLabel>("printPreviewProblem")));
+        QCOMPARE(tag->isVisibleTo(m_screen.get()), !customLabel);
+        QCOMPARE(label->isVisibleTo(m_screen.get()), customLabel);
+        QTest::mouseClick(child<ToggleSwitch>("labelTypeSwitch"), Qt::LeftButton);
+        QCOMPARE(tag->isVisibleTo(m_screen.get()), customLabel);
+        QCOMPARE(label->isVisibleTo(m_screen.get()), !customLabel);
+    }
 };
 
 QTEST_MAIN(TestPrintingPreview)

@@ -4,6 +4,7 @@
 #include "utils/launch.h"
 #include "widgets/chrome/circular_progress.h"
 #include "widgets/print/print_tag_document.h"
+#include "widgets/scroll_content.h"
 
 #include <QLabel>
 #include <QPixmap>
@@ -41,7 +42,8 @@ PrintPdfPane::PrintPdfPane(const QString &objectName, QWidget *parent)
     m_pagesLayout = new QVBoxLayout(m_pagesView);
     m_pagesLayout->setContentsMargins(0, 8, 0, 8);
     m_pagesLayout->setSpacing(12);
-    scroll->setWidget(m_pagesView);
+    // Taken as the area is styled, under the parents it stays in.
+    setScrollContentOnPolish(scroll, m_pagesView);
     m_stack->addWidget(scroll);
     m_stack->setCurrentIndex(0);
     printFontFamily();

@@ -2,12 +2,14 @@
 
 #include "controller/transload/inbound_transload_controller.h"
 #include "utils/launch.h"
+#include "utils/turn_queue.h"
 #include "view/print/print_pdf_screens.h"
 #include "widgets/chrome/tappable_box.h"
 #include "widgets/chrome/circular_progress.h"
 #include "widgets/chrome/customized_app_bar.h"
 #include "widgets/chrome/glyph_label.h"
 #include "widgets/overlays/popups.h"
+#include "widgets/scroll_content.h"
 #include "widgets/task_list/temporary_storage/transfer_parts.h"
 #include "widgets/theme.h"
 #include "utils/timings.h"
@@ -228,8 +230,8 @@ PrintingPreview::PrintingPreview(PrintPreviewForm::Source source, QWidget *paren
     row->setSpacing(16);
     outer->addLayout(row, 1);
 
-    // Left: the cards, in a scroll area placed first, so that the cards are
-    // styled once as it takes them, under the parent they stay in.
+    // Left: the cards, in a scroll area that takes them as it is styled, so
+    // that they are styled once, under the parents they stay in.
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("printingPreviewForm"));
     scroll->setWidgetResizable(true);
@@ -250,7 +252,7 @@ PrintingPreview::PrintingPreview(PrintPreviewForm::Source source, QWidget *paren
     column->addWidget(buildActionButtons());
     column->addStretch(1);
     row->addWidget(scroll, 5);
-    scroll->setWidget(cards);
+    setScrollContentOnPolish(scroll, cards);
 
     // Right: the preview card.
     // 750 high where the window allows, shorter on a smaller one: the
@@ -258,16 +260,13 @@ PrintingPreview::PrintingPreview(PrintPreviewForm::Source source, QWidget *paren
     auto *previewCard = card(QStringLiteral("printPreviewCard"));
     previewCard->setMaximumHeight(750);
     previewCard->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-    auto *previewColumn = new QVBoxLayout(previewCard);
-    previewColumn->setContentsMargins(16, 14, 16, 14);
-    previewColumn->setSpacing(10);
+    m_previewColumn = new QVBoxLayout(previewCard);
+    m_previewColumn->setContentsMargins(16, 14, 16, 14);
+    m_previewColumn->setSpacing(10);
     m_previewHeading = heading(QStringLiteral("Print Preview"));
-    previewColumn->addWidget(m_previewHeading);
-    m_tagScreen = new UniversalPrintPdfScreen(previewCard);
-    m_labelScreen = new CustomLabelPdfScreen(previewCard);
-    previewColumn->addWidget(m_tagScreen, 1);
-    previewColumn->addWidget(m_labelScreen, 1);
-    // In place of pages that would print what the scanner refuses.
+    m_previewColumn->addWidget(m_previewHeading);
+    // The panes of pages go between the heading and this; in place of
+    // pages that would print what the scanner refuses.
     m_previewProblem = new QLabel;
     m_previewProblem->setObjectName(QStringLiteral("printPreviewProblem"));
     m_previewProblem->setFont(theme::font(theme::TextStyle::body));
@@ -276,7 +275,7 @@ PrintingPreview::PrintingPreview(PrintPreviewForm::Source source, QWidget *paren
     m_previewProblem->setTextFormat(Qt::PlainText);
     theme::setTextColor(m_previewProblem, theme::accentRed);
     m_previewProblem->hide();
-    previewColumn->addWidget(m_previewProblem, 1);
+    m_previewColumn->addWidget(m_previewProblem, 1);
     auto *previewHolder = new QVBoxLayout;
     previewHolder->addWidget(previewCard, 1);
     row->addLayout(previewHolder, 3);
@@ -289,8 +288,48 @@ PrintingPreview::PrintingPreview(PrintPreviewForm::Source source, QWidget *paren
                                     &PrintingPreview::syncSecondCarPicker);
 
     m_form->loadData();
+    // The pane of the choice now; the other, a turn later (each takes a
+    // frame's worth of work).
+    if (m_form->customLabelChosen)
+        labelScreen();
+    else
+        tagScreen();
+    nextTurn(this, [this] {
+        tagScreen();
+        labelScreen();
+    });
     syncAll();
     rebuildPreview();
+}
+
+UniversalPrintPdfScreen *PrintingPreview::tagScreen()
+{
+    if (!m_tagScreen) {
+        auto *card = m_previewHeading->parentWidget();
+        m_tagScreen = new UniversalPrintPdfScreen(card);
+        m_tagScreen->setVisible(paneShown(false));
+        // Above the label's pane.
+        m_previewColumn->insertWidget(m_previewColumn->indexOf(m_labelScreen ? static_cast<QWidget *>(m_labelScreen)
+                                                                             : m_previewProblem),
+                                      m_tagScreen, 1);
+    }
+    return m_tagScreen;
+}
+
+CustomLabelPdfScreen *PrintingPreview::labelScreen()
+{
+    if (!m_labelScreen) {
+        auto *card = m_previewHeading->parentWidget();
+        m_labelScreen = new CustomLabelPdfScreen(card);
+        m_labelScreen->setVisible(paneShown(true));
+        m_previewColumn->insertWidget(m_previewColumn->indexOf(m_previewProblem), m_labelScreen, 1);
+    }
+    return m_labelScreen;
+}
+
+bool PrintingPreview::paneShown(bool custom) const
+{
+    return m_form->previewProblem().isEmpty() && m_form->customLabelChosen == custom;
 }
 
 PrintingPreview::~PrintingPreview() = default;
@@ -675,8 +714,11 @@ void PrintingPreview::syncChecks()
     const QString problem = f.previewProblem();
     m_previewProblem->setText(problem);
     m_previewProblem->setVisible(!problem.isEmpty());
-    m_tagScreen->setVisible(problem.isEmpty() && !custom);
-    m_labelScreen->setVisible(problem.isEmpty() && custom);
+    // The pane not built yet is hidden as it comes.
+    if (m_tagScreen || !custom)
+        tagScreen()->setVisible(paneShown(false));
+    if (m_labelScreen || custom)
+        labelScreen()->setVisible(paneShown(true));
 }
 
 void PrintingPreview::schedulePreview()
@@ -691,9 +733,9 @@ void PrintingPreview::rebuildPreview()
     if (!m_form->previewable())
         return;
     if (m_form->customLabelChosen)
-        m_labelScreen->setValues(m_form->labelValues());
+        labelScreen()->setValues(m_form->labelValues());
     else
-        m_tagScreen->setValues(m_form->tagValues());
+        tagScreen()->setValues(m_form->tagValues());
 }
 
 QCoro::Task<bool> PrintingPreview::generateAndPrint(bool a4)
@@ -710,10 +752,10 @@ QCoro::Task<bool> PrintingPreview::generateAndPrint(bool a4)
     QPointer<PrintingPreview> self(this);
     PrintPdfPane *pane = nullptr;
     if (m_form->customLabelChosen) {
-        m_labelScreen->setValues(m_form->labelValues());
+        labelScreen()->setValues(m_form->labelValues());
         pane = m_labelScreen;
     } else {
-        m_tagScreen->setValues(m_form->tagValues());
+        tagScreen()->setValues(m_form->tagValues());
         pane = m_tagScreen;
     }
     m_previewTimer.stop();

@@ -35,8 +35,10 @@ public:
     ~PrintingPreview() override;
 
     PrintPreviewForm &form() { return *m_form; }
-    UniversalPrintPdfScreen *tagScreen() const { return m_tagScreen; }
-    CustomLabelPdfScreen *labelScreen() const { return m_labelScreen; }
+    // The two panes of pages; the one not shown as the screen opens is
+    // built a turn later (or here, when asked for first).
+    UniversalPrintPdfScreen *tagScreen();
+    CustomLabelPdfScreen *labelScreen();
     QTimer &previewTimer() { return m_previewTimer; }
 
     // "Generate & Print" and "A4": the checks, then the embedded screen's
@@ -54,6 +56,9 @@ private:
     // The fields' error lines, the buttons and the preview's place.
     void syncChecks();
     void syncCustomDetails();
+    // Whether a pane is shown: the tag's or the label's, by the choice,
+    // unless the card says what stands in the way.
+    bool paneShown(bool custom) const;
     void schedulePreview();
     void rebuildPreview();
 
@@ -91,6 +96,7 @@ private:
     QPushButton *m_printButton = nullptr;
     QPushButton *m_a4Button = nullptr;
     QLabel *m_previewHeading = nullptr;
+    QVBoxLayout *m_previewColumn = nullptr;
     UniversalPrintPdfScreen *m_tagScreen = nullptr;
     CustomLabelPdfScreen *m_labelScreen = nullptr;
     QTimer m_previewTimer;

@@ -1,6 +1,7 @@
 #include "view/transload/screen_body.h"
 
 #include "widgets/chrome/customized_app_bar.h"
+#include "widgets/scroll_content.h"
 
 #include <QFrame>
 #include <QScrollArea>
@@ -10,10 +11,9 @@ namespace yard {
 
 void fillScrollingScreenBody(QWidget *screen, const QString &name, QWidget *appBar, QWidget *content)
 {
-    // The frame from the screen in, and the content last: the scroll area
-    // styles the content as it takes it, here under the parents it stays
-    // in. Moved up to each new parent afterwards, all of it would be styled
-    // again at each step.
+    // The frame from the screen in, and the content last, handed to the
+    // scroll area as the area is styled (under the parents it then stays
+    // in, once the shell has placed the screen).
     auto *layout = new QVBoxLayout(screen);
     layout->setContentsMargins(0, 0, 0, 0);
     auto *panel = new QWidget;
@@ -32,7 +32,7 @@ void fillScrollingScreenBody(QWidget *screen, const QString &name, QWidget *appB
     // amount fields) scrolls sideways rather than being cut.
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     panelColumn->addWidget(scroll, 1);
-    scroll->setWidget(content);
+    setScrollContentOnPolish(scroll, content);
 }
 
 } // namespace yard
