@@ -11,7 +11,8 @@
 // (the heap in use after its end less after its first page, over the rows
 // added); then the peak resident memory over the four (target under 100 MiB)
 // and the resident memory once their sections were closed (the shell moved
-// on to the Profile and at rest), with where it lies by kind of mapping.
+// on to the Profile and at rest), with where it lies by kind of mapping and
+// the rows each list kept (a section left keeps its list's first page).
 // YARD_LIST_SECTIONS names some of the four (comma-separated) to scroll
 // those only.
 #include "bench_app.h"
@@ -51,10 +52,15 @@ constexpr double kAfterCloseMiB = 80;
 struct Scrolled
 {
     QString section;
+    PagedListCore *list = nullptr;
     int firstRows = 0;
+    int keptRows = -1;
     int rows = 0;
     double bytesPerRow = -1;
     double residentMiB = -1;
+    // The peak from the tap on its entry to its end (the change of screen
+    // from the section before included).
+    double peakMiB = -1;
 };
 
 struct Session
@@ -92,13 +98,17 @@ QString scrollToEnd(Session &session, CalvoroSidebar *home, const QString &label
     const int entry = bench::shellEntry(home, label);
     if (entry < 0)
         return QStringLiteral("no %1 entry").arg(label);
+    const double peakBefore = double(yard::bench::peakKiB()) / 1024.0;
+    yard::bench::resetPeak();
     click(home->sidebar()->entryRow(entry), QPoint(20, 20));
     waitUntil([home] { return home->body()->isSettled(); }, 10000);
+    session.peakMiB = std::max(session.peakMiB, peakBefore);
     if (!waitUntil([&list] { return !list.isBusy() && list.rowCount() > 0; }, 60000))
         return QStringLiteral("%1 showed no rows").arg(label);
     waitUntil([] { return false; }, 500);
     Scrolled scrolled;
     scrolled.section = label;
+    scrolled.list = &list;
     scrolled.firstRows = list.rowCount();
     const double heapBefore = yard::bench::heapInUseBytes();
     int still = 0;
@@ -117,9 +127,13 @@ QString scrollToEnd(Session &session, CalvoroSidebar *home, const QString &label
     if (heapBefore >= 0 && scrolled.rows > scrolled.firstRows)
         scrolled.bytesPerRow = (heapAfter - heapBefore) / double(scrolled.rows - scrolled.firstRows);
     scrolled.residentMiB = residentMiB();
+    if (const long peak = yard::bench::peakKiB(); peak > 0)
+        scrolled.peakMiB = double(peak) / 1024.0;
     session.lists.push_back(scrolled);
-    std::printf("%s: %d rows (%d on the first page), %.0f bytes of heap a row added, resident %.1f MiB\n",
-                qPrintable(label), scrolled.rows, scrolled.firstRows, scrolled.bytesPerRow, scrolled.residentMiB);
+    std::printf("%s: %d rows (%d on the first page), %.0f bytes of heap a row added, resident %.1f MiB "
+                "(peak %.1f MiB since its entry was tapped)\n",
+                qPrintable(label), scrolled.rows, scrolled.firstRows, scrolled.bytesPerRow, scrolled.residentMiB,
+                scrolled.peakMiB);
     std::fflush(stdout);
     return {};
 }
@@ -178,6 +192,8 @@ QString scrollLists(Session &session, const QString &password)
     waitUntil([home] { return home->body()->isSettled(); }, 10000);
     waitUntil([] { return false; }, 4000);
     session.afterCloseMiB = residentMiB();
+    for (Scrolled &s : session.lists)
+        s.keptRows = s.list->rowCount();
     return {};
 }
 
@@ -201,6 +217,8 @@ void BM_ScrolledListsMemory(benchmark::State &state)
                     session.peakMiB, kPeakMiB, session.peakMiB < kPeakMiB ? "OK" : "OVER");
         std::printf("resident memory once their sections closed: %.1f MiB (target at most %.0f MiB) %s\n",
                     session.afterCloseMiB, kAfterCloseMiB, session.afterCloseMiB <= kAfterCloseMiB ? "OK" : "OVER");
+        for (const Scrolled &s : session.lists)
+            std::printf("%s keeps %d rows once closed\n", qPrintable(s.section), s.keptRows);
         std::printf("where it lies:\n");
         yard::bench::printResidentByMapping();
         yard::bench::target("peak resident memory, four lists scrolled to their ends", session.peakMiB, kPeakMiB,

@@ -443,6 +443,26 @@ void UpdatePendingButton::paintEvent(QPaintEvent *)
 
 // --- CalvoroSidebar ----------------------------------------------------------
 
+namespace {
+
+// Tells the sections that the operator left the section titled `left` once
+// `leaving`, the screen it showed, is gone (after its fade, before the
+// memory it freed goes back at rest), unless the operator came back to it
+// meanwhile.
+void tellSectionLeftOnceGone(const QString &left, QWidget *leaving)
+{
+    const auto tell = [left] {
+        if (shownSection() != left)
+            tellSectionLeft(left);
+    };
+    if (leaving)
+        QObject::connect(leaving, &QObject::destroyed, tell);
+    else
+        tell();
+}
+
+} // namespace
+
 CalvoroSidebar::CalvoroSidebar(QWidget *parent)
     : QWidget(parent)
 {
@@ -547,12 +567,16 @@ std::vector<CollapsibleItem> CalvoroSidebar::_generateItems()
     // Every choice of a section is told to the navigation as its place.
     for (int i = 0; i < int(items.size()); ++i) {
         items[i].onSelect = [this, i, title = items[i].label, select = std::move(items[i].onSelect)] {
+            const QString left = shownSection();
+            QPointer<QWidget> leaving = shownScreen();
             m_selecting = true;
             SidebarController::to().selectedIndex = i;
             setShownSection(title);
             m_selecting = false;
             if (select)
                 select();
+            if (!left.isEmpty() && left != title)
+                tellSectionLeftOnceGone(left, leaving);
         };
     }
     return items;

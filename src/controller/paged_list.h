@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <iterator>
 #include <optional>
@@ -113,6 +114,27 @@ private:
     // were appended (they are no longer in `page`).
     void takeFromNextPage(std::function<void(Model &shown, const Model &page)> take) { m_take = std::move(take); }
 
+    // Lets go of the rows past the first page, for a section the operator
+    // left: the list holds what its first page brought, is no longer at its
+    // end, and its next page is page 2 again. A next page still loading is
+    // dropped when it answers. A list at its first page (or loading it)
+    // stays as it is, and a second page on its way still comes in.
+    void keepFirstPage()
+    {
+        if (page() <= 1)
+            return;
+        if (isBusy()) {
+            // Supersedes the next page on its way, which clears the busy flag.
+            Ticket superseded = begin(false);
+        }
+        auto &rows = m_model.data;
+        rows.erase(rows.begin() + std::ptrdiff_t(std::min(m_firstPageRows, rows.size())), rows.end());
+        rows.shrink_to_fit();
+        setPage(1);
+        setAtEnd(false);
+        Q_EMIT changed();
+    }
+
 public:
     // The first-page load. A failure (already shown to the operator) passes
     // on to the caller, unless the list only logs it.
@@ -136,6 +158,7 @@ public:
             co_return;
         }
         const std::size_t count = settled.value->data.size();
+        m_firstPageRows = count;
         if (count > 0 || m_keep)
             setModel(std::move(*settled.value));
         setAtEnd(count < std::size_t(endThreshold()));
@@ -185,6 +208,8 @@ private:
     std::function<void(Model &, const Model &)> m_take;
     const Model m_empty;
     Model m_model;
+    // The rows the first page brought (what keepFirstPage() keeps).
+    std::size_t m_firstPageRows = 0;
 };
 
 } // namespace yard

@@ -3,6 +3,9 @@
 #include <QString>
 
 #include <exception>
+#include <functional>
+
+class QObject;
 
 namespace yard {
 
@@ -20,6 +23,15 @@ void setShownSection(QString title);
 // Whether the shell shows the section titled `section`; true while it shows
 // none, as nothing else is in view then.
 bool isSectionShown(const QString &section);
+
+// Runs `letGo` (while `context` lives) each time the operator has left the
+// section titled `section` for another one: a section lets go there of
+// what it keeps only for its screens.
+void whenSectionLeft(const QString &section, QObject *context, std::function<void()> letGo);
+// The shell tells that the operator chose another section than the one
+// titled `title` and the screens it showed are gone (a screen pushed over
+// a section and popped again is no leaving).
+void tellSectionLeft(const QString &title);
 
 // The way to answer a caught failure of a load that `section` shows: while
 // the operator is in that section (or in none), reportFailure(); while the

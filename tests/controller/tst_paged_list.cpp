@@ -22,6 +22,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <optional>
 #include <stdexcept>
 
 using namespace yard;
@@ -121,6 +122,8 @@ private Q_SLOTS:
     void searchWaitsForTheClock();
     void endIsApartFromThePageSize_data();
     void endIsApartFromThePageSize();
+    void keepFirstPageLetsGoOfTheLaterPages_data();
+    void keepFirstPageLetsGoOfTheLaterPages();
     void selectedReadFindsTheSameRecord_data();
     void selectedReadFindsTheSameRecord();
     void overtakenSelectedReadKeepsNoRecord();
@@ -551,6 +554,72 @@ void TestPagedList::endIsApartFromThePageSize()
     backend.queue("POST", kPath, CannedReply::json(200, rows(200, list.endThreshold() - 1)));
     runTask(list.loadMore());
     QVERIFY(list.atEnd());
+}
+
+void TestPagedList::keepFirstPageLetsGoOfTheLaterPages_data()
+{
+    QTest::addColumn<int>("thirdPageRows");
+    QTest::addColumn<bool>("fourthPageOnItsWay");
+    QTest::addRow("scrolled into the list") << 3 << false;
+    QTest::addRow("scrolled to its end") << 1 << false;
+    QTest::addRow("a next page on its way") << 3 << true;
+}
+
+// A list read to page 3 keeps its first page only: it is no longer at its
+// end, a next page still loading is dropped when it answers, and the next
+// page asked for is page 2 again.
+void TestPagedList::keepFirstPageLetsGoOfTheLaterPages()
+{
+    QFETCH(int, thirdPageRows);
+    QFETCH(bool, fourthPageOnItsWay);
+    FakeBackend &backend = m_app->backend();
+    backend.queue("POST", kPath, CannedReply::json(200, rows(1, 3)));
+    backend.queue("POST", kPath, CannedReply::json(200, rows(4, 3)));
+    backend.queue("POST", kPath, CannedReply::json(200, rows(7, thirdPageRows)));
+    runTask(list().loadFirst());
+    runTask(list().loadMore());
+    runTask(list().loadMore());
+    QCOMPARE(list().page(), 3);
+    QCOMPARE(list().rowCount(), 6 + thirdPageRows);
+    QCOMPARE(list().atEnd(), thirdPageRows < kPerPage);
+
+    std::optional<QCoro::Task<void>> fourth;
+    if (fourthPageOnItsWay) {
+        CannedReply late = CannedReply::json(200, rows(10, 3));
+        late.delayMs = 200;
+        backend.queue("POST", kPath, late);
+        fourth.emplace(list().loadMore());
+        QTRY_COMPARE(backend.requests().size(), 4);
+        QVERIFY(list().isBusy());
+    }
+    QSignalSpy changed(&list(), &LoadState::changed);
+    list().keepFirstPage();
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(list().rowCount(), 3);
+    QCOMPARE(list().rows().back().id, std::optional<QString>(QStringLiteral("eq-3")));
+    QCOMPARE(list().page(), 1);
+    QVERIFY(!list().atEnd());
+    QVERIFY(!list().isBusy());
+    if (fourth) {
+        runTask(std::move(*fourth));
+        QCOMPARE(list().rowCount(), 3);
+        QCOMPARE(list().page(), 1);
+    }
+
+    backend.clearRequests();
+    backend.queue("POST", kPath, CannedReply::json(200, rows(4, 3)));
+    runTask(list().loadMore());
+    QCOMPARE(backend.requests().size(), 1);
+    QCOMPARE(backend.requests().at(0).query.toString(), QStringLiteral("page=2&perPage=21"));
+    QCOMPARE(list().rowCount(), 6);
+    QCOMPARE(list().page(), 2);
+
+    // A list at its first page keeps it as it is.
+    backend.queue("POST", kPath, CannedReply::json(200, rows(1, 3)));
+    runTask(list().loadFirst());
+    changed.clear();
+    list().keepFirstPage();
+    QCOMPARE(changed.size(), 0);
 }
 
 void TestPagedList::selectedReadFindsTheSameRecord_data()

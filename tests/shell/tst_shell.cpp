@@ -6,10 +6,15 @@
 #include "app/calvoro_sidebar.h"
 #include "config/local_storage.h"
 #include "controller/dashboard/dashboard_controller.h"
+#include "controller/ocean_booking/ocean_booking_controller.h"
 #include "controller/registry.h"
 #include "controller/sidebar/sidebar_controller.h"
 #include "controller/task_list/task_list_controller.h"
+#include "controller/yard/yard_controller.h"
 #include "services/auth/auth_service.h"
+#include "services/ocean_booking/ocean_booking_service.h"
+#include "services/task_list/task_list_service.h"
+#include "services/yard/yard_service.h"
 #include "view/auth/login_screen.h"
 #include "view/dashboard/dashboard_screen.h"
 #include "widgets/buttons/animated_button.h"
@@ -94,6 +99,44 @@ CalvoroSidebar *openShell(AppFixture &app)
     if (shell && !QTest::qWaitForWindowExposed(shell))
         return nullptr;
     return shell;
+}
+
+// The long list of the section titled `section`, its endpoint, and a full
+// page of its rows (each row numbered from `first`).
+struct SectionList
+{
+    PagedListCore *list = nullptr;
+    QString path;
+    QByteArray page;
+};
+
+SectionList sectionList(const QString &section)
+{
+    auto page = [](const char *row, int count) {
+        QByteArrayList rows;
+        for (int n = 1; n <= count; ++n)
+            rows << QByteArray(row).replace("%n", QByteArray::number(n));
+        return "{\"success\":true,\"totalCount\":500,\"data\":[" + rows.join(',') + "]}";
+    };
+    if (section == QLatin1String("Task List")) {
+        auto &list = TaskListController::to().inbound;
+        return {&list, QString::fromLatin1(TaskListService::kInboundPath),
+                pageJson(&inboundRowJson, 1, list.options().perPage)};
+    }
+    if (section == QLatin1String("Planning")) {
+        auto &list = OceanBookingController::to().oceanBookingList;
+        return {&list, QString::fromLatin1(OceanBookingService::kListPath),
+                page(R"({"id":"ob-%n","bookingNumber":"OB-%n","customer":"ACME"})", list.options().perPage)};
+    }
+    if (section == QLatin1String("Yard")) {
+        auto &list = YardController::to().yardEquipment;
+        return {&list, QString::fromLatin1(YardService::kInventoryPath),
+                page(R"({"id":"eq-%n","equipmentNumber":"MSCU%n","equipmentType":"CONTAINER"})",
+                     list.options().perPage)};
+    }
+    auto &list = YardController::to().scheduleEq;
+    return {&list, QString::fromLatin1(YardService::kSchedulePath),
+            page(R"({"id":"s%n","equipmentNumber":"TTGX%n","equipmentType":"RAILCAR"})", list.options().perPage)};
 }
 
 // Clicks near the top-left corner of a sidebar row, where its icon is.
@@ -189,6 +232,8 @@ private Q_SLOTS:
     void oldScreenStaysUntilItsPictureIsTakenThenFadesOut();
     void theNewScreenIsPicturedOnceNotPaintedOnEveryFrameOfTheFade();
     void memoryFreedBeforeAChangeOfScreenGoesBackAtRest();
+    void aSectionLeftKeepsTheFirstPageOfItsList_data();
+    void aSectionLeftKeepsTheFirstPageOfItsList();
 };
 
 void TestShell::signInOpensTheShellOnTheDashboard()
@@ -887,6 +932,53 @@ void TestShell::memoryFreedBeforeAChangeOfScreenGoesBackAtRest()
                               qPrintable(QStringLiteral("given back: %1 MiB").arg((held - residentBytes()) / (1024 * 1024))),
                               30000);
 #endif
+}
+
+void TestShell::aSectionLeftKeepsTheFirstPageOfItsList_data()
+{
+    QTest::addColumn<QString>("section");
+    for (const char *section : {"Task List", "Planning", "Yard", "Schedule"})
+        QTest::addRow("%s", section) << QString::fromLatin1(section);
+}
+
+// The long list of a section read to page 3 stays whole under a screen
+// opened over the section, and keeps its first page once the operator has
+// left the section: its next page is page 2 again.
+void TestShell::aSectionLeftKeepsTheFirstPageOfItsList()
+{
+    QFETCH(QString, section);
+    AppFixture app;
+    CalvoroSidebar *shell = openShell(app);
+    QVERIFY(shell);
+    const SectionList shown = sectionList(section);
+    PagedListCore &list = *shown.list;
+    const int perPage = list.options().perPage;
+    app.backend().on("*", shown.path, CannedReply::json(200, shown.page));
+    const int entry = int(std::find_if(shell->items().begin(), shell->items().end(),
+                                       [&](const CollapsibleItem &item) { return item.label == section; })
+                          - shell->items().begin());
+    tapRow(shell->sidebar()->entryRow(entry));
+    runTask(list.loadFirst());
+    runTask(list.loadMore());
+    runTask(list.loadMore());
+    QCOMPARE(list.page(), 3);
+    QCOMPARE(list.rowCount(), 3 * perPage);
+
+    // A screen opened over the section: the section is still there.
+    Counted details{QStringLiteral("details")};
+    SidebarController::to().pushScreen(details.factory());
+    QTRY_VERIFY(shell->body()->isSettled());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(list.rowCount(), 3 * perPage);
+    QCOMPARE(list.page(), 3);
+
+    tapRow(shell->sidebar()->entryRow(int(shell->items().size()) - 1));
+    QTRY_COMPARE(list.rowCount(), perPage);
+    QCOMPARE(list.page(), 1);
+    QVERIFY(!list.atEnd());
+    runTask(list.loadMore());
+    QCOMPARE(list.page(), 2);
+    QCOMPARE(list.rowCount(), 2 * perPage);
 }
 
 QTEST_MAIN(TestShell)

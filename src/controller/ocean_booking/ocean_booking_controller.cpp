@@ -6,6 +6,7 @@
 #include "controller/current_yard.h"
 #include "controller/loading_instruction/loading_instruction_controller.h"
 #include "controller/section_events.h"
+#include "controller/section_failure.h"
 #include "model/packed_page.h"
 #include "utils/launch.h"
 #include "utils/settle.h"
@@ -77,6 +78,12 @@ void OceanBookingController::onInit()
     // then the open booking, are read again before the assignment's next
     // reload.
     SectionEvents::to().react(&SectionEvents::containersAssigned, this, [this] { return refreshAfterAssignment(); });
+    // Planning left keeps the first page of its two lists: the operator
+    // finds each at its first page when coming back.
+    whenSectionLeft(QStringLiteral("Planning"), this, [this] {
+        oceanBookingList.keepFirstPage();
+        distributionPlanList.keepFirstPage();
+    });
     loadLists();
 }
 

@@ -2,6 +2,7 @@
 
 #include "controller/current_yard.h"
 #include "controller/section_events.h"
+#include "controller/section_failure.h"
 #include "services/task_list/task_list_service.h"
 #include "utils/date_time_utils.h"
 #include "utils/json.h"
@@ -97,6 +98,13 @@ void TaskListController::onInit()
     SectionEvents &events = SectionEvents::to();
     events.react(&SectionEvents::inspectionSent, this, [this](const QString &) { return inbound.loadFirst(); });
     events.react(&SectionEvents::storageUnitMoved, this, [this] { return temporaryStorage.loadFirst(); });
+    // The Task List left keeps the first page of its three lists: the
+    // operator finds each at its first page when coming back.
+    whenSectionLeft(QStringLiteral("Task List"), this, [this] {
+        inbound.keepFirstPage();
+        storage.keepFirstPage();
+        temporaryStorage.keepFirstPage();
+    });
     loadAll();
     Controller::onInit();
 }

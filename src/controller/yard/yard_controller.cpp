@@ -2,6 +2,7 @@
 
 #include "controller/current_yard.h"
 #include "controller/section_events.h"
+#include "controller/section_failure.h"
 #include "model/packed_page.h"
 #include "net/notices.h"
 #include "net/failure_report.h"
@@ -77,6 +78,10 @@ void YardController::onInit()
     events.react(&SectionEvents::inspectionSent, this, reread);
     events.react(&SectionEvents::pictureSent, this, reread);
     events.react(&SectionEvents::containerModified, this, reread);
+    // The inventory and the schedule keep their first page once their
+    // section is left (both load page 1 again as they open).
+    whenSectionLeft(QStringLiteral("Yard"), this, [this] { yardEquipment.keepFirstPage(); });
+    whenSectionLeft(QStringLiteral("Schedule"), this, [this] { scheduleEq.keepFirstPage(); });
     _initializeLocationList();
     _setupLocationListener();
 }
