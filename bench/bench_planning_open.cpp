@@ -106,11 +106,8 @@ private:
 
 QString openPlanningAndPlans(Session &session, const QString &password)
 {
-    session.window = std::make_unique<MyApp>();
-    session.window->resize(1280, 800);
-    session.window->show();
     CalvoroSidebar *home = nullptr;
-    if (QString failure = bench::signInToShell(session.window.get(), password, &home); !failure.isEmpty())
+    if (QString failure = bench::signInAtRest(session.window, password, &home); !failure.isEmpty())
         return failure;
     const int entry = bench::shellEntry(home, QStringLiteral("Planning"));
     if (entry < 0)
@@ -123,20 +120,6 @@ QString openPlanningAndPlans(Session &session, const QString &password)
                 && !ocean->distributionPlanList.isBusy();
         }, 30000))
         return QStringLiteral("Planning's lists did not load after signing in");
-    // The rest of what the sign-in loads (the task lists of the big day) is
-    // in as well.
-    if (!waitUntil([] {
-            auto *tasks = Registry::instance().find<TaskListController>();
-            return tasks && !tasks->anyBusy();
-        }, 60000))
-        return QStringLiteral("the task lists did not load after signing in");
-    waitUntil([home] { return home->body()->isSettled(); }, 10000);
-    // The sign-in's snackbar shows for a while, then goes; the operator
-    // opens the section once the shell is at rest.
-    waitUntil([] {
-        return !OverlayManager::instance().currentSnackbar() && OverlayManager::instance().queuedSnackbars() == 0;
-    }, 20000);
-    waitUntil([] { return false; }, 1000);
     OceanBookingController &ocean = OceanBookingController::to();
     session.bookings = ocean.oceanBookingList.model().totalCount ? ocean.oceanBookingList.model().totalCount->toInt().value_or(-1) : -1;
 

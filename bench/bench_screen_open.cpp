@@ -317,23 +317,9 @@ QString scheduleDeeper(Tour &tour, CalvoroSidebar *home)
 
 QString openScreens(Session &session, const QString &password)
 {
-    session.window = std::make_unique<MyApp>();
-    session.window->resize(1280, 800);
-    session.window->show();
     CalvoroSidebar *home = nullptr;
-    if (QString failure = bench::signInToShell(session.window.get(), password, &home); !failure.isEmpty())
+    if (QString failure = bench::signInAtRest(session.window, password, &home); !failure.isEmpty())
         return failure;
-    // What the sign-in loads is in, and the shell at rest, before the taps.
-    if (!waitUntil([] {
-            auto *tasks = Registry::instance().find<TaskListController>();
-            return tasks && !tasks->anyBusy();
-        }, 60000))
-        return QStringLiteral("the task lists did not load after signing in");
-    waitUntil([home] { return home->body()->isSettled(); }, 10000);
-    waitUntil([] {
-        return !OverlayManager::instance().currentSnackbar() && OverlayManager::instance().queuedSnackbars() == 0;
-    }, 20000);
-    waitUntil([] { return false; }, 1000);
 
     Tour tour(session, home);
     std::vector<QString> labels;

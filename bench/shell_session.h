@@ -14,11 +14,14 @@
 #include "app/global_init.h"
 #include "app/ui_hooks.h"
 #include "config/settings.h"
+#include "controller/registry.h"
+#include "controller/task_list/task_list_controller.h"
 #include "utils/timings.h"
 #include "widgets/theme.h"
 #include "view/app/my_app.h"
 #include "view/auth/login_screen.h"
 #include "widgets/buttons/animated_button.h"
+#include "widgets/overlays/overlay_manager.h"
 #include "widgets/sidebar/collapsible_sidebar/collapsible_item_widget.h"
 #include "widgets/sidebar/collapsible_sidebar/collapsible_sidebar.h"
 
@@ -36,6 +39,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 namespace yard::bench {
 
@@ -153,6 +157,33 @@ inline QString signInToShell(MyApp *root, const QString &password, CalvoroSideba
         });
         return !moving && !home->sidebar()->isAnimating();
     }, 5000);
+    *shell = home;
+    return {};
+}
+
+// Shows a window of its own in `window` (1280 x 800), signs in through it
+// (signInToShell()) and waits until what the sign-in loads is in and the
+// shell is at rest: the task lists read, the body settled, no notice shown
+// or queued, and a second more. A failure text when the lists did not
+// load, else empty and `*shell` set.
+inline QString signInAtRest(std::unique_ptr<MyApp> &window, const QString &password, CalvoroSidebar **shell)
+{
+    window = std::make_unique<MyApp>();
+    window->resize(1280, 800);
+    window->show();
+    CalvoroSidebar *home = nullptr;
+    if (QString failure = signInToShell(window.get(), password, &home); !failure.isEmpty())
+        return failure;
+    if (!waitUntil([] {
+            auto *tasks = Registry::instance().find<TaskListController>();
+            return tasks && !tasks->anyBusy();
+        }, 60000))
+        return QStringLiteral("the task lists did not load after signing in");
+    waitUntil([home] { return home->body()->isSettled(); }, 10000);
+    waitUntil([] {
+        return !OverlayManager::instance().currentSnackbar() && OverlayManager::instance().queuedSnackbars() == 0;
+    }, 20000);
+    waitUntil([] { return false; }, 1000);
     *shell = home;
     return {};
 }
