@@ -90,7 +90,8 @@ QCoro::Task<std::optional<BulkheadPrintJob>> TagPicturePrint::printOne(QString a
         auto fetching = pictures::fetchBytes(QUrl(address));
         bytes = co_await std::move(fetching);
     } catch (const PictureError &error) {
-        qWarning().noquote() << "Error loading image: " + error.message();
+        // The failure's text may echo what the server said: logged scrubbed.
+        logFailure(std::current_exception(), QStringLiteral("Error loading image"));
         // A refused status only goes to the log; an address or a file that
         // can never print tells the operator.
         if (error.kind() == PictureError::Kind::Network || error.kind() == PictureError::Kind::TimedOut)
