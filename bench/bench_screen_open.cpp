@@ -251,7 +251,7 @@ QString yardDeeper(Tour &tour, CalvoroSidebar *home)
         !failure.isEmpty())
         return failure;
     return tour.openPushed(QStringLiteral("Street Turn list"), [] {
-        SidebarController::to().pushScreen([] { return new StreetTurnRequestScreen; });
+        SidebarController::to().pushScreen([](QWidget *parent) { return new StreetTurnRequestScreen(parent); });
     });
 }
 
@@ -262,21 +262,22 @@ QString taskListDeeper(Tour &tour)
     const InboundDatum unit = TaskListController::to().inbound.rows().front();
     TaskListController::to().selectedInboundDatum = unit;
     if (QString failure = tour.openPushed(QStringLiteral("Transload"), [unit] {
-            SidebarController::to().pushScreen([unit] { return new TransloadScreen(LoadingTaskRecord(unit)); });
+            SidebarController::to().pushScreen([unit](QWidget *parent) { return new TransloadScreen(LoadingTaskRecord(unit), parent); });
         });
         !failure.isEmpty())
         return failure;
     for (const char *type : {"BAG", "BLK"}) {
         const QString kind = QString::fromLatin1(type);
         if (QString failure = tour.openPushed(QStringLiteral("%1 transaction").arg(kind), [kind] {
-                SidebarController::to().pushScreen([kind] { return transactionScreenFor(kind); });
+                SidebarController::to().pushScreen([kind](QWidget *parent) { return transactionScreenFor(kind, parent); });
             });
             !failure.isEmpty())
             return failure;
     }
     if (QString failure = tour.openPushed(QStringLiteral("Pallet tag preview"), [unit] {
-            SidebarController::to().pushScreen([unit] {
-                return new PrintingPreview({unit, QStringLiteral("LOT-1"), QStringLiteral("inbound"), false, QString()});
+            SidebarController::to().pushScreen([unit](QWidget *parent) {
+                return new PrintingPreview({unit, QStringLiteral("LOT-1"), QStringLiteral("inbound"), false, QString()},
+                                           parent);
             });
         });
         !failure.isEmpty())
@@ -285,7 +286,7 @@ QString taskListDeeper(Tour &tour)
         TransloadOrderCard order;
         order.transloadOrderId = QStringLiteral("to-1");
         order.transloadOrderNumber = QStringLiteral("TO-1");
-        SidebarController::to().pushScreen([order] { return new PrintBulkhead(order); });
+        SidebarController::to().pushScreen([order](QWidget *parent) { return new PrintBulkhead(order, parent); });
     });
 }
 

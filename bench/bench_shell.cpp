@@ -83,7 +83,7 @@ void pushPopRounds(int rounds)
 {
     SidebarController &nav = SidebarController::to();
     for (int i = 0; i < rounds; ++i) {
-        nav.pushScreen([] { return new ProfileScreen; });
+        nav.pushScreen([](QWidget *parent) { return new ProfileScreen(parent); });
         drain();
         nav.popScreen();
         drain();

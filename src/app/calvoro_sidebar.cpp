@@ -471,7 +471,7 @@ CalvoroSidebar::CalvoroSidebar(QWidget *parent)
     GlobalInit::initAfterLogin();
 
     _items = std::make_shared<std::vector<CollapsibleItem>>(_generateItems());
-    _currentScreen = [] { return new DashboardScreen; };
+    _currentScreen = [](QWidget *parent) { return new DashboardScreen(parent); };
 
     m_body = new ShellBody;
     m_sidebar = new CollapsibleSidebar(_items, m_body, _collapsed, [this](bool collapsed) { onCollapsedChanged(collapsed); }, this);
@@ -483,7 +483,7 @@ CalvoroSidebar::CalvoroSidebar(QWidget *parent)
                 sidebar->selectEntry(index);
         });
     };
-    m_body->show(_currentScreen());
+    m_body->show(_currentScreen(m_body));
 
     m_update = new UpdatePendingButton(this);
     connect(m_update, &QPushButton::clicked, this, [] {
@@ -538,14 +538,16 @@ std::vector<CollapsibleItem> CalvoroSidebar::_generateItems()
         return item;
     };
     std::vector<CollapsibleItem> items;
-    items.push_back(entry(QStringLiteral("Dashboard"), QStringLiteral("dashboard"), [] { return new DashboardScreen; }, QStringLiteral("Dashboard")));
-    items.push_back(entry(QStringLiteral("Task List"), QStringLiteral("list_alt"), [] { return new TaskList; }, QStringLiteral("Task List")));
+    items.push_back(entry(QStringLiteral("Dashboard"), QStringLiteral("dashboard"), [](QWidget *parent) { return new DashboardScreen(parent); }, QStringLiteral("Dashboard")));
+    items.push_back(entry(QStringLiteral("Task List"), QStringLiteral("list_alt"), [](QWidget *parent) { return new TaskList(parent); }, QStringLiteral("Task List")));
     items.push_back(entry(QStringLiteral("Yard"), QStringLiteral("precision_manufacturing"),
-                          [] { return new YardView([] { return static_cast<QWidget *>(new StreetTurnRequestScreen); }); }, QStringLiteral("Yard")));
-    items.push_back(entry(QStringLiteral("Yard Placement"), QStringLiteral("edit_location_alt"), [] { return new YardPlacementView; }, QStringLiteral("Yard Placement")));
-    items.push_back(entry(QStringLiteral("Planning"), QStringLiteral("event_note"), [] { return new OceanBookingList; }, QStringLiteral("Planning")));
-    items.push_back(entry(QStringLiteral("Scan In/Out"), QStringLiteral("qr_code_scanner"), [] { return new ScanInOut; }, QString()));
-    CollapsibleItem print = entry(QStringLiteral("Print & Label"), QStringLiteral("print"), [] { return new PrintHome; }, QStringLiteral("Print & Label"));
+                          [](QWidget *parent) {
+                              return new YardView([](QWidget *under) { return new StreetTurnRequestScreen(under); }, parent);
+                          }, QStringLiteral("Yard")));
+    items.push_back(entry(QStringLiteral("Yard Placement"), QStringLiteral("edit_location_alt"), [](QWidget *parent) { return new YardPlacementView(parent); }, QStringLiteral("Yard Placement")));
+    items.push_back(entry(QStringLiteral("Planning"), QStringLiteral("event_note"), [](QWidget *parent) { return new OceanBookingList(parent); }, QStringLiteral("Planning")));
+    items.push_back(entry(QStringLiteral("Scan In/Out"), QStringLiteral("qr_code_scanner"), [](QWidget *parent) { return new ScanInOut(parent); }, QString()));
+    CollapsibleItem print = entry(QStringLiteral("Print & Label"), QStringLiteral("print"), [](QWidget *parent) { return new PrintHome(parent); }, QStringLiteral("Print & Label"));
     print.onSelect = [this] {
         // A leftover inbound-print search is cleared so the print screen
         // opens on the whole list.
@@ -555,13 +557,13 @@ std::vector<CollapsibleItem> CalvoroSidebar::_generateItems()
                 tasks->inboundPrint.searchChanged(QString());
             }
         }
-        selectSection([] { return new PrintHome; });
+        selectSection([](QWidget *parent) { return new PrintHome(parent); });
     };
     items.push_back(std::move(print));
-    items.push_back(entry(QStringLiteral("Terminal Operations"), QStringLiteral("local_shipping"), [] { return new TerminalScreen; }, QStringLiteral("Terminal Operations")));
-    items.push_back(entry(QStringLiteral("Schedule"), QStringLiteral("schedule"), [] { return new ScheduleView; }, QStringLiteral("Schedule")));
-    items.push_back(entry(QStringLiteral("Inventory"), QStringLiteral("inventory_2"), [] { return new InventoryScreen; }, QStringLiteral("inventory")));
-    items.push_back(entry(QStringLiteral("Profile"), QStringLiteral("account_circle"), [] { return new ProfileScreen; }, QStringLiteral("Logout")));
+    items.push_back(entry(QStringLiteral("Terminal Operations"), QStringLiteral("local_shipping"), [](QWidget *parent) { return new TerminalScreen(parent); }, QStringLiteral("Terminal Operations")));
+    items.push_back(entry(QStringLiteral("Schedule"), QStringLiteral("schedule"), [](QWidget *parent) { return new ScheduleView(parent); }, QStringLiteral("Schedule")));
+    items.push_back(entry(QStringLiteral("Inventory"), QStringLiteral("inventory_2"), [](QWidget *parent) { return new InventoryScreen(parent); }, QStringLiteral("inventory")));
+    items.push_back(entry(QStringLiteral("Profile"), QStringLiteral("account_circle"), [](QWidget *parent) { return new ProfileScreen(parent); }, QStringLiteral("Logout")));
     items.front().isSelected = true;
     Q_ASSERT(items[kYardSection].label == QLatin1String("Yard"));
     // Every choice of a section is told to the navigation as its place.
@@ -603,7 +605,7 @@ void CalvoroSidebar::showTop()
 {
     const auto &stack = SidebarController::to().screenStack;
     const SidebarController::ScreenFactory &factory = stack.isEmpty() ? _currentScreen : stack.last();
-    m_body->show(factory ? factory() : nullptr);
+    m_body->show(factory ? factory(m_body) : nullptr);
     m_update->raise();
     m_snack->raise();
 }

@@ -124,9 +124,10 @@ void installUiHooks()
     };
 
     ui.printing.sink = &printDialog;
-    ui.printing.palletTagPreview = [](const PrintPreviewRequest &request) -> QObject * {
+    ui.printing.palletTagPreview = [](const PrintPreviewRequest &request, QObject *parent) -> QObject * {
         return new PrintingPreview({request.task, request.lotNumber, request.sourceKind, request.isIntoStorage,
-                                    request.loadingInstructionStorageNumber});
+                                    request.loadingInstructionStorageNumber},
+                                   qobject_cast<QWidget *>(parent));
     };
 
     installUiServices(std::move(ui));

@@ -107,12 +107,13 @@ struct UiServices
 
     // Where every printed document goes (not owned; printJob(),
     // controller/print/print_job.h, hands it on), and the pallet-tag print
-    // preview the loading instruction opens: a new screen (a widget; the
-    // core below the screens only passes it on).
+    // preview the loading instruction opens: a new screen (a widget, built
+    // under the parent it is shown in; the core below the screens only
+    // passes it on).
     struct Printing
     {
         PrintSink *sink = nullptr;
-        std::function<QObject *(const PrintPreviewRequest &request)> palletTagPreview;
+        std::function<QObject *(const PrintPreviewRequest &request, QObject *parent)> palletTagPreview;
     };
     Printing printing;
 };

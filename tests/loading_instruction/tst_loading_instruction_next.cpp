@@ -64,7 +64,7 @@ class TestLoadingInstructionNext : public QObject
     QWidget *topScreen() const
     {
         const auto &stack = SidebarController::to().screenStack;
-        return stack.isEmpty() ? nullptr : stack.last()();
+        return stack.isEmpty() ? nullptr : stack.last()(nullptr);
     }
 
     void tapCard(LoadingInstruction *screen, const QString &name, int index)

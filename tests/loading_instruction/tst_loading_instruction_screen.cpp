@@ -134,7 +134,7 @@ class TestLoadingInstructionScreen : public QObject
     QWidget *topScreen() const
     {
         auto &stack = SidebarController::to().screenStack;
-        return stack.isEmpty() ? nullptr : stack.last()();
+        return stack.isEmpty() ? nullptr : stack.last()(nullptr);
     }
 
     // Opens the screen for a task with the instructions `entries` loaded.
@@ -392,10 +392,10 @@ private Q_SLOTS:
         PrintPreviewRequest received;
         int opened = 0;
         UiServicesOverride preview([&](UiServices &ui) {
-            ui.printing.palletTagPreview = [&](const PrintPreviewRequest &request) -> QObject * {
+            ui.printing.palletTagPreview = [&](const PrintPreviewRequest &request, QObject *parent) -> QObject * {
                 received = request;
                 ++opened;
-                return new QWidget;
+                return new QWidget(qobject_cast<QWidget *>(parent));
             };
         });
         controller().selectedBooking = Bookings::fromJson(json::parse(R"({"id":"B-old"})"));

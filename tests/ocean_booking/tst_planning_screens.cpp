@@ -188,7 +188,7 @@ OceanBookingDetail *TestPlanningScreens::openDetail(const QByteArray &json)
 {
     const ocean_booking::Datum b = booking(json);
     planningOcean().selectedOceanBooking = b;
-    showOceanBookingDetail(b, [] { return new QLabel(QStringLiteral("yard record")); });
+    showOceanBookingDetail(b, [](QWidget *parent) { return new QLabel(QStringLiteral("yard record"), parent); });
     return openContent<OceanBookingDetail>(QStringLiteral("oceanBookingDetailCard"));
 }
 

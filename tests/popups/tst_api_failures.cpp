@@ -43,7 +43,7 @@ void TestApiFailures::unauthorizedSignsOutOnce()
     app.storeTokens(QStringLiteral("tok"), QStringLiteral("ref"));
     runTask(LocalStorage::setLastLocation(QStringLiteral("QUAV")));
     runTask(LocalStorage::setText(LocalStorage::kDismissedVersion, QStringLiteral("9.9.9")));
-    SidebarController::to().pushScreen([] { return new QWidget; });
+    SidebarController::to().pushScreen([](QWidget *parent) { return new QWidget(parent); });
     Navigator::instance().offAllNamed(QStringLiteral("/reset_password"));
 
     // Three calls in flight; all answered 401.

@@ -219,7 +219,7 @@ private Q_SLOTS:
         tapCard(page(tab)->view(), 0);
         auto &stack = SidebarController::to().screenStack;
         QCOMPARE(stack.size(), 1);
-        std::unique_ptr<QWidget> top(stack.last()());
+        std::unique_ptr<QWidget> top(stack.last()(nullptr));
         auto *screen = qobject_cast<LoadingInstruction *>(top.get());
         QVERIFY(screen);
         QVERIFY(screen->isPrint());

@@ -617,7 +617,7 @@ void TestScheduleScreens::leavingWithEditsAsks()
 {
     QFETCH(bool, fromSidebar);
     SidebarController &sidebar = SidebarController::to();
-    sidebar.pushScreen([] { return static_cast<QWidget *>(nullptr); });
+    sidebar.pushScreen([](QWidget *) { return static_cast<QWidget *>(nullptr); });
     openRespotting();
     RespottingView *view = m_view;
     int left = 0;

@@ -126,7 +126,7 @@ void TestSwitchDeliveryScreen::cleanup()
 void TestSwitchDeliveryScreen::open(const QString &yard)
 {
     LocationController::to().currentLocation = yard;
-    SidebarController::to().pushScreen([] { return new QWidget; });
+    SidebarController::to().pushScreen([](QWidget *parent) { return new QWidget(parent); });
     auto *view = new SwitchDeliveryView;
     m_screen.reset(view);
     view->resize(1280, 760);
@@ -230,7 +230,7 @@ void TestSwitchDeliveryScreen::theTracksFitTheRoomFromTheFirstLayout()
     QFETCH(bool, fills);
     QFETCH(int, columnWidth);
     LocationController::to().currentLocation = yard;
-    SidebarController::to().pushScreen([] { return new QWidget; });
+    SidebarController::to().pushScreen([](QWidget *parent) { return new QWidget(parent); });
     auto *view = new SwitchDeliveryView;
     m_screen.reset(view);
     view->resize(size);
@@ -386,7 +386,7 @@ void TestSwitchDeliveryScreen::leavingMidSaveClosesNoOtherScreen()
     placeAndSave(view);
     QTRY_VERIFY(switchRail().isSaving);
     // The operator went on: another screen is on top when the save ends.
-    sidebar.pushScreen([] { return new QWidget; });
+    sidebar.pushScreen([](QWidget *parent) { return new QWidget(parent); });
     const int depth = int(sidebar.screenStack.size());
     QTRY_VERIFY(!switchRail().isSaving);
     QCOMPARE(backend().count(kScreenSavePath), 1);

@@ -80,9 +80,9 @@ struct Counted
     int built = 0;
     SidebarController::ScreenFactory factory()
     {
-        return [this] {
+        return [this](QWidget *parent) {
             ++built;
-            auto *w = new QLabel(name);
+            auto *w = new QLabel(name, parent);
             w->setObjectName(name);
             return w;
         };

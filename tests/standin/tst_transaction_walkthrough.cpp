@@ -22,6 +22,7 @@
 #include "controller/sidebar/sidebar_controller.h"
 #include "controller/task_list/task_list_controller.h"
 #include "controller/transaction/transaction_form.h"
+#include "utils/turn_queue.h"
 #include "view/task_list/inbound/transload_screen.h"
 #include "view/task_list/loading_instruction/loading_instruction.h"
 #include "view/transload/bag_or_bgr_transaction.h"
@@ -247,6 +248,10 @@ void TestTransactionWalkthrough::firstTaskOfTheDayThenIntoStorage()
     QTRY_VERIFY_WITH_TIMEOUT(!transload.outboundEquipment.isBusy(), kWaitMs);
     QVERIFY(transload.outboundEquipment.value().data.empty());
     QCOMPARE(workspace->badgeCounts(), (QList<int>{0, 0, 0, 0}));
+    // The workspace built whole (its hidden pages come in the turns after
+    // it) and their loads done, as the operator finds it.
+    QTRY_COMPARE_WITH_TIMEOUT(turnsQueued(), 0, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!transload.transloadTransactions.isBusy(), kWaitMs);
     runTask(transload.getAllTransloadTransaction());
     const std::size_t before = transload.transloadTransactions.value().data.size();
 

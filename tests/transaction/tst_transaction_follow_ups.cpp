@@ -67,9 +67,9 @@ AddTransactionModel model(bool inboundEmpty = false)
     return m;
 }
 
-QWidget *blankScreen()
+QWidget *blankScreen(QWidget *parent)
 {
-    return new QWidget;
+    return new QWidget(parent);
 }
 
 int stackSize()

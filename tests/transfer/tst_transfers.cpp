@@ -171,7 +171,7 @@ struct Transfers
         runTask(InspectionController::to().getCrews());
         QCOMPARE(InspectionController::to().crewList.value().size(), 1);
         // The screen is the top of the shell's stack while it is open.
-        SidebarController::to().pushScreen([] { return new QWidget; });
+        SidebarController::to().pushScreen([](QWidget *parent) { return new QWidget(parent); });
         backend.clearRequests();
     }
 
@@ -612,8 +612,8 @@ void TestTransfers::doneTransferClosesOnlyItsOwnScreen()
     SidebarController &nav = SidebarController::to();
     nav.resetStack();
     const auto screenNamed = [](const QString &name) {
-        return [name] {
-            auto *w = new QWidget;
+        return [name](QWidget *parent) {
+            auto *w = new QWidget(parent);
             w->setObjectName(name);
             return w;
         };
@@ -650,7 +650,7 @@ void TestTransfers::doneTransferClosesOnlyItsOwnScreen()
 
     QStringList left;
     for (const SidebarController::ScreenFactory &factory : nav.screenStack) {
-        std::unique_ptr<QWidget> built(factory());
+        std::unique_ptr<QWidget> built(factory(nullptr));
         left << built->objectName();
     }
     QCOMPARE(left, stack);
@@ -867,7 +867,7 @@ void TestTransfers::transloadOptionsOpenTheTransferScreens()
     QTRY_VERIFY(!dialog || dialog->isClosing());
     QCOMPARE(t.stackSize(), screen.isEmpty() ? 1 : 2);
     if (!screen.isEmpty()) {
-        std::unique_ptr<QWidget> built(SidebarController::to().screenStack.last()());
+        std::unique_ptr<QWidget> built(SidebarController::to().screenStack.last()(nullptr));
         QCOMPARE(built->objectName(), screen);
     }
 }

@@ -329,7 +329,7 @@ void TestYardActions::uploadsPushTheirDirectionsScreen()
     details.show();
     tap(actionsButton(details, label));
     QCOMPARE(int(sidebar.screenStack.size()), 1);
-    std::unique_ptr<QWidget> screen(sidebar.screenStack.last()());
+    std::unique_ptr<QWidget> screen(sidebar.screenStack.last()(nullptr));
     auto *upload = qobject_cast<UploadMultiplePictures *>(screen.get());
     QVERIFY(upload);
     QCOMPARE(int(upload->findChildren<PictureTypeCard *>().size()), types);

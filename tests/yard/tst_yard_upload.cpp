@@ -438,7 +438,7 @@ void TestYardUpload::opening()
     QCOMPARE(errorPopupMessages(),
              pushed ? QStringList() : QStringList{QString::fromLatin1(YardPictureUpload::kNoIdText)});
     if (pushed) {
-        std::unique_ptr<QWidget> screen(shell.screenStack.last()());
+        std::unique_ptr<QWidget> screen(shell.screenStack.last()(nullptr));
         auto *upload = qobject_cast<UploadMultiplePictures *>(screen.get());
         QVERIFY(upload);
         QCOMPARE(upload->work().equipmentId(), id);

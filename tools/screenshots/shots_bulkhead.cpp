@@ -77,8 +77,8 @@ void showTab()
         return;
     auto &transload = InboundTransloadController::to();
     LoadStage::set(transload.transloadOrders, AllTransloadOrder::fromJson(json::parse(QByteArray(kOrders))));
-    SidebarController::to().pushScreen([] {
-        auto *page = new QWidget;
+    SidebarController::to().pushScreen([](QWidget *parent) {
+        auto *page = new QWidget(parent);
         page->setObjectName(QStringLiteral("tagsBulkheadShot"));
         auto *column = new QVBoxLayout(page);
         column->setContentsMargins(0, 0, 0, 0);
@@ -95,7 +95,7 @@ PrintBulkhead *showPrintBulkhead(int instruction)
     if (!openShell())
         return nullptr;
     TransloadOrderCard order = TransloadOrderCard::fromJson(json::parse(QByteArray(kOrders)).as_object().at("data").as_array().at(0));
-    SidebarController::to().pushScreen([order] { return new PrintBulkhead(order); });
+    SidebarController::to().pushScreen([order](QWidget *parent) { return new PrintBulkhead(order, parent); });
     settle(400); // the instruction load fails here; what it would bring is set below
     closeOverlays();
     standin::StandinServer *server = pictureServer();

@@ -160,18 +160,18 @@ const RegisterShots YARD_SHOTS_REGISTRATION({
     {QStringLiteral("dashboard_report"),
      [] {
          openDashboard();
-         SidebarController::to().pushScreen([] { return new DashboardReport; });
+         SidebarController::to().pushScreen([](QWidget *parent) { return new DashboardReport(parent); });
          settle(1500);
      }},
     {QStringLiteral("inventory"),
      [] {
          openDashboard();
-         SidebarController::to().pushScreen([] { return new InventoryScreen; });
+         SidebarController::to().pushScreen([](QWidget *parent) { return new InventoryScreen(parent); });
      }},
     {QStringLiteral("inventory_details"),
      [] {
          openDashboard();
-         SidebarController::to().pushScreen([] { return new InventoryScreen; });
+         SidebarController::to().pushScreen([](QWidget *parent) { return new InventoryScreen(parent); });
          settle(200);
          showPackagingDetails(controller().packagingAlerts.value().data.front(), window().width());
      }},

@@ -130,7 +130,7 @@ void openTransload()
     if (!screen)
         return;
     const LoadingTaskRecord task = screen->taskData();
-    SidebarController::to().pushScreen([task] { return new TransloadScreen(task); });
+    SidebarController::to().pushScreen([task](QWidget *parent) { return new TransloadScreen(task, parent); });
     settle(300);
 }
 

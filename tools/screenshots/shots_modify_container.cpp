@@ -125,7 +125,7 @@ TransloadScreen *openTransactions(bool empty = false)
     unit.id = QStringLiteral("eq-1");
     unit.equipmentNumber = QStringLiteral("TTGX 204100");
     TaskListController::to().selectedInboundDatum = unit;
-    SidebarController::to().pushScreen([unit] { return new TransloadScreen(LoadingTaskRecord(unit)); });
+    SidebarController::to().pushScreen([unit](QWidget *parent) { return new TransloadScreen(LoadingTaskRecord(unit), parent); });
     settle(300);
     auto *screen = qobject_cast<TransloadScreen *>(shell->shownScreen());
     if (!screen)

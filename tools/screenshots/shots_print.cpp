@@ -135,8 +135,8 @@ PrintingPreview *openPreview(bool customLabel, bool twoCars)
                         .toUtf8()));
     selection.selectedCargo = CargoAssigned::fromJson(json::parse(R"({"cargoId":"c-1","grade":"No. 2 Yellow"})"));
     const InboundDatum row = TaskListController::to().inboundPrint.rows().front();
-    SidebarController::to().pushScreen([row] {
-        return new PrintingPreview({row, QStringLiteral("NFG-2291"), QStringLiteral("inbound"), false, QString()});
+    SidebarController::to().pushScreen([row](QWidget *parent) {
+        return new PrintingPreview({row, QStringLiteral("NFG-2291"), QStringLiteral("inbound"), false, QString()}, parent);
     });
     settle(300); // the candidate load fails here; the list is fed below
     closeOverlays();
@@ -168,8 +168,8 @@ PrintingPreview *openPreview(bool customLabel, bool twoCars)
 // A printed page as it comes out of the document, on a grey desk.
 void showPage(QImage page)
 {
-    SidebarController::to().pushScreen([page] {
-        auto *desk = new QWidget;
+    SidebarController::to().pushScreen([page](QWidget *parent) {
+        auto *desk = new QWidget(parent);
         desk->setObjectName(QStringLiteral("printedPageShot"));
         auto *row = new QHBoxLayout(desk);
         auto *label = new QLabel;

@@ -55,7 +55,7 @@ ScanInOut *openScanScreen(bool scanIn, int pallets)
     scan.onModeChanged(true); // no bookings load while the list fills
     for (int i = 0; i < pallets; ++i)
         scan.handleScannedData(*ScanData::readScanned(tag(1201 + i, i % 3 == 2 ? QStringLiteral("35") : QStringLiteral("40"), i == 1)).data);
-    SidebarController::to().pushScreen([] { return new ScanInOut; });
+    SidebarController::to().pushScreen([](QWidget *parent) { return new ScanInOut(parent); });
     settle(300);
     InspectionController::to().selectedEmployees = QStringList{QStringLiteral("Dana Reyes")};
     if (!scanIn) {

@@ -87,7 +87,7 @@ void offerHoldReasons(std::initializer_list<const char *> names)
 RailSpottingController &showRespotting(const QString &yard)
 {
     showSchedule(yard);
-    SidebarController::to().pushScreen([] { return new RespottingView; });
+    SidebarController::to().pushScreen([](QWidget *parent) { return new RespottingView(parent); });
     settle(300);
     closeErrorPopups();
     RailSpottingController &c = RailSpottingController::to();
@@ -121,7 +121,7 @@ ScheduleEquipment notOutgatedPage(const QString &yard)
 RailSpottingController &showSwitchDelivery(const QDateTime &lastDelivery, int placed)
 {
     showSchedule(QStringLiteral("BAYSIDE"));
-    SidebarController::to().pushScreen([] { return new SwitchDeliveryView; });
+    SidebarController::to().pushScreen([](QWidget *parent) { return new SwitchDeliveryView(parent); });
     settle(400);
     closeOverlays();
     RailSpottingController &c = RailSpottingController::to();

@@ -73,7 +73,7 @@ void showStreetTurns()
     if (button)
         tap(button);
     else
-        SidebarController::to().pushScreen([] { return new StreetTurnRequestScreen; });
+        SidebarController::to().pushScreen([](QWidget *parent) { return new StreetTurnRequestScreen(parent); });
     settle(300); // its own load fails here for want of a server
     closeOverlays();
     StreetTurnController &c = StreetTurnController::to();

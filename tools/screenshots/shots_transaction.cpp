@@ -130,7 +130,7 @@ Screen *openTransaction(const Setup &setup)
     InspectionController::to().selectedEmployees =
         QStringList{QStringLiteral("Dana Reyes"), QStringLiteral("Luis Ortega")};
     const QString equipmentId = transload.selectedOutboundEquipment.value().equipmentId.value_or(QString());
-    SidebarController::to().pushScreen([equipmentId] { return new Screen(equipmentId); });
+    SidebarController::to().pushScreen([equipmentId](QWidget *parent) { return new Screen(equipmentId, parent); });
     settle(400); // the loads fail here; what they would bring is set below
     closeOverlays();
     auto *screen = qobject_cast<Screen *>(shell->shownScreen());

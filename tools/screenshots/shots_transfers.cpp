@@ -119,7 +119,7 @@ Screen *pushTransfer()
     // The transfers are opened from a card of the Task List.
     showTaskListSection(shell);
     const temporary_storage::Datum row = sampleRow();
-    SidebarController::to().pushScreen([row] { return new Screen(row); });
+    SidebarController::to().pushScreen([row](QWidget *parent) { return new Screen(row, parent); });
     settle(400);
     closeOverlays();
     settle(100);

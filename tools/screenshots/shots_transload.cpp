@@ -85,7 +85,7 @@ TransloadScreen *openTransload(bool intoStorage, int requirementTab)
     entry.commodityType = QStringLiteral("Resin");
     unit.cargo = {entry};
     TaskListController::to().selectedInboundDatum = unit;
-    SidebarController::to().pushScreen([unit] { return new TransloadScreen(LoadingTaskRecord(unit)); });
+    SidebarController::to().pushScreen([unit](QWidget *parent) { return new TransloadScreen(LoadingTaskRecord(unit), parent); });
     settle(400); // the loads fail here; what they would bring is set below
     closeOverlays();
     auto &transload = InboundTransloadController::to();

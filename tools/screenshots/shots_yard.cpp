@@ -127,7 +127,7 @@ void showDetails()
 {
     showYard();
     YardController::to().selectedYardEq = richUnit();
-    SidebarController::to().pushScreen([] { return new YardDetails; });
+    SidebarController::to().pushScreen([](QWidget *parent) { return new YardDetails(parent); });
     settle(1200); // the pictures arrive over loopback
 }
 
@@ -144,7 +144,7 @@ void showActions(YardEqDatum unit)
 {
     showYard();
     YardController::to().selectedYardEq = std::move(unit);
-    SidebarController::to().pushScreen([] { return new YardDetails; });
+    SidebarController::to().pushScreen([](QWidget *parent) { return new YardDetails(parent); });
     settle(600);
     auto *scroll = window().findChild<QScrollArea *>(QStringLiteral("yardDetailsScroll"));
     QWidget *actions = scroll ? scroll->findChild<QWidget *>(QStringLiteral("yardActions")) : nullptr;
@@ -190,7 +190,7 @@ void showDates(const QString &yard, const QString &action, const QString &type)
 void showInTransit()
 {
     showYard();
-    SidebarController::to().pushScreen([] { return new InTransitView; });
+    SidebarController::to().pushScreen([](QWidget *parent) { return new InTransitView(parent); });
     settle(200);
     closeOverlays();
     standin::OceanBookingStore *store = standin::oceanBookingStore(*yardSample());

@@ -76,8 +76,8 @@ UploadMultiplePictures *holdUploadScreen(bool isInbound)
 {
     holdUploadShowYard();
     InspectionController::to().selectedEmployees = QStringList{"Dana Reyes", "Marcus Oyelaran"};
-    SidebarController::to().pushScreen([isInbound] {
-        return new UploadMultiplePictures(isInbound, QStringLiteral("u-7"), QStringLiteral("MSCU7012345"));
+    SidebarController::to().pushScreen([isInbound](QWidget *parent) {
+        return new UploadMultiplePictures(isInbound, QStringLiteral("u-7"), QStringLiteral("MSCU7012345"), parent);
     });
     settle(300);
     auto *screen = window().findChild<UploadMultiplePictures *>();

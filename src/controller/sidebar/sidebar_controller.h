@@ -20,7 +20,10 @@ class SidebarController : public Controller
 public:
     YARD_CONTROLLER_LOOKUP(SidebarController)
 
-    using ScreenFactory = std::function<QWidget *()>;
+    // Builds a screen under the parent it is shown in, so that the style
+    // sheet reaches each widget once, as it is made, and never again when
+    // the screen is placed.
+    using ScreenFactory = std::function<QWidget *(QWidget *parent)>;
     // The place of the Yard entry among the sections.
     static constexpr int kYardSection = 2;
     // Names one entry of the stack for as long as it is there; never reused.

@@ -184,7 +184,7 @@ void DashboardScreen::buildSchedule(QWidget *holder)
                 }
             });
     connect(m_schedule, &ScheduleEquipmentWidget::reportRequested, this,
-            [] { SidebarController::to().pushScreen([] { return new DashboardReport; }); });
+            [] { SidebarController::to().pushScreen([](QWidget *parent) { return new DashboardReport(parent); }); });
 }
 
 QString DashboardScreen::greetingText() const

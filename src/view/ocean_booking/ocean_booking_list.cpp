@@ -28,7 +28,7 @@ OceanBookingList::OceanBookingList(QWidget *parent)
     // builds only the header.
     nextTurn(this, [this, column, content] {
         delete column->takeAt(column->count() - 1);
-        m_grid = new OceanBookingGrid([] { return new YardDetails; }, content);
+        m_grid = new OceanBookingGrid([](QWidget *parent) { return new YardDetails(parent); }, content);
         column->addWidget(m_grid, 1);
     });
 }

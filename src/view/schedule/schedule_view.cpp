@@ -48,12 +48,12 @@ ScheduleView::ScheduleView(QWidget *parent)
     buttons->setSpacing(8);
     QWidget *switchDelivery = headerButton(theme::railDropBlue, QStringLiteral("swap_horiz"),
                                            QStringLiteral("Switch Delivery"), [] {
-                                               SidebarController::to().pushScreen([] { return new SwitchDeliveryView; });
+                                               SidebarController::to().pushScreen([](QWidget *parent) { return new SwitchDeliveryView(parent); });
                                            });
     switchDelivery->setObjectName(QStringLiteral("switchDeliveryButton"));
     buttons->addWidget(switchDelivery);
     QWidget *respotting = headerButton(theme::accentRed, QStringLiteral("grid_view"), QStringLiteral("Respotting"), [] {
-        SidebarController::to().pushScreen([] { return new RespottingView; });
+        SidebarController::to().pushScreen([](QWidget *parent) { return new RespottingView(parent); });
     });
     respotting->setObjectName(QStringLiteral("respottingButton"));
     buttons->addWidget(respotting);

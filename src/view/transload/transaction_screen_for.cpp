@@ -6,13 +6,13 @@
 
 namespace yard {
 
-QWidget *transactionScreenFor(const QString &transloadType)
+QWidget *transactionScreenFor(const QString &transloadType, QWidget *parent)
 {
     const QString equipmentId =
         InboundTransloadController::to().selectedOutboundEquipment.value().equipmentId.value_or(QString());
     if (transloadType == QLatin1String("BLK"))
-        return new BlkTransaction(equipmentId);
-    return new BagOrBgrTransaction(equipmentId);
+        return new BlkTransaction(equipmentId, parent);
+    return new BagOrBgrTransaction(equipmentId, parent);
 }
 
 } // namespace yard

@@ -204,8 +204,8 @@ bool openUploadMultiplePictures(bool isInbound, QString equipmentId, QString equ
         showErrorSnackBar(QString::fromLatin1(YardPictureUpload::kNoIdText));
         return false;
     }
-    SidebarController::to().pushScreen([isInbound, equipmentId, equipmentNumber] {
-        return new UploadMultiplePictures(isInbound, equipmentId, equipmentNumber);
+    SidebarController::to().pushScreen([isInbound, equipmentId, equipmentNumber](QWidget *parent) {
+        return new UploadMultiplePictures(isInbound, equipmentId, equipmentNumber, parent);
     });
     return true;
 }

@@ -98,7 +98,7 @@ YardView::YardView(SidebarController::ScreenFactory streetTurns, QWidget *parent
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
     column->addWidget(buildHeader());
-    m_grid = new YardGrid([] { return new YardDetails; }, content);
+    m_grid = new YardGrid([](QWidget *parent) { return new YardDetails(parent); }, content);
     column->addWidget(m_grid, 1);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -128,7 +128,7 @@ QWidget *YardView::buildHeader()
     row->addStretch(1);
 
     bar->shortcuts << headerButton(theme::updateOrange, QStringLiteral("inventory"), QStringLiteral("In Transit"), [] {
-        SidebarController::to().pushScreen([] { return new InTransitView; });
+        SidebarController::to().pushScreen([](QWidget *parent) { return new InTransitView(parent); });
     });
     bar->shortcuts << headerButton(theme::red, QStringLiteral("swap_horiz"), QStringLiteral("Street Turn"), [this] {
         if (m_streetTurns)

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 namespace yard {
 
@@ -150,9 +151,9 @@ const QImage *customerLogo(const QString &customer, const PrintLogos &logos)
 {
     const QString name = customer.toLower();
     if (name == QLatin1String("vesk"))
-        return &logos.vesk;
+        return &logos.vesk();
     if (name == QLatin1String("oxu"))
-        return &logos.brennmoor;
+        return &logos.brennmoor();
     return nullptr;
 }
 
@@ -216,10 +217,50 @@ QImage imageOf(PrintSheet sheet, int width, const std::function<void(QPainter &,
 
 } // namespace
 
+struct PrintLogos::Pictures
+{
+    std::once_flag read;
+    QImage vesk;
+    QImage brennmoor;
+    QImage company;
+};
+
 PrintLogos PrintLogos::load()
 {
     theme::initResources();
-    return PrintLogos{logo("vesk.png"), logo("brennmoor.png"), logo("kvl.png")};
+    PrintLogos logos;
+    logos.m_pictures = std::make_shared<Pictures>();
+    return logos;
+}
+
+const PrintLogos::Pictures &PrintLogos::pictures() const
+{
+    if (!m_pictures) {
+        static const Pictures none;
+        return none;
+    }
+    Pictures &pictures = *m_pictures;
+    std::call_once(pictures.read, [&pictures] {
+        pictures.vesk = logo("vesk.png");
+        pictures.brennmoor = logo("brennmoor.png");
+        pictures.company = logo("kvl.png");
+    });
+    return pictures;
+}
+
+const QImage &PrintLogos::vesk() const
+{
+    return pictures().vesk;
+}
+
+const QImage &PrintLogos::brennmoor() const
+{
+    return pictures().brennmoor;
+}
+
+const QImage &PrintLogos::company() const
+{
+    return pictures().company;
 }
 
 QPageLayout printSheetLayout(PrintSheet sheet)
@@ -317,7 +358,7 @@ void PalletTagDocument::paintPage(QPainter &painter, const QRectF &page, int ind
     type.text(QRectF(inner.left(), ly, inner.width() / 2, smallLine), Qt::AlignLeft | Qt::AlignVCenter,
               QStringLiteral("Transloaded by:"), smallFont);
     ly += smallLine;
-    drawContained(painter, QRectF(inner.left(), ly, inner.width() / 2, 30), m_logos.company, Qt::AlignLeft);
+    drawContained(painter, QRectF(inner.left(), ly, inner.width() / 2, 30), m_logos.company(), Qt::AlignLeft);
     ly += 30;
     type.text(QRectF(inner.left(), ly, inner.width() - qr - 20, smallLine), Qt::AlignLeft | Qt::AlignVCenter,
               v.companyWebAddress, type.shrunk(smallFont, v.companyWebAddress, inner.width() - qr - 20));
@@ -416,7 +457,7 @@ void CustomLabelDocument::paintPage(QPainter &painter, const QRectF &page, doubl
             const double by = row.top() + (row.height() - blockHeight) / 2;
             type.text(QRectF(x, by, 150, captionLine), Qt::AlignLeft | Qt::AlignVCenter,
                       QStringLiteral("TRANSLOADED BY"), caption, kCaptionGrey);
-            drawContained(painter, QRectF(x, by + captionLine + 5, 150, 24), m_logos.company, Qt::AlignLeft);
+            drawContained(painter, QRectF(x, by + captionLine + 5, 150, 24), m_logos.company(), Qt::AlignLeft);
             x += 150;
         }
         if (transloaded && rightPart) {

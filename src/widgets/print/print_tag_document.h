@@ -7,22 +7,32 @@
 #include <QPageLayout>
 #include <QRectF>
 
+#include <memory>
+
 class QPagedPaintDevice;
 class QPainter;
 class QPaintDevice;
 
 namespace yard {
 
-// The three logos every tag and label document reads as it starts: the
-// customers vesk and brennmoor ("oxu") and the operating company.
-struct PrintLogos
+// The three logos the tag and label documents draw: the customers vesk and
+// brennmoor ("oxu") and the operating company. Read from the bundled
+// pictures (":/assets/images/logo/...") once, where they are first drawn (a
+// preview draws its pages on a worker thread), and shared by every copy.
+class PrintLogos
 {
-    QImage vesk;
-    QImage brennmoor;
-    QImage company;
-
-    // Reads the bundled pictures (":/assets/images/logo/...").
+public:
     static PrintLogos load();
+
+    const QImage &vesk() const;
+    const QImage &brennmoor() const;
+    const QImage &company() const;
+
+private:
+    struct Pictures;
+    const Pictures &pictures() const;
+
+    std::shared_ptr<Pictures> m_pictures;
 };
 
 // The page layout of a sheet, portrait, without margins of its own (the

@@ -102,7 +102,7 @@ void TagsBulkheadTab::open(int row)
     if (m_model->showsPlaceholders() || row < 0 || row >= int(data.size()))
         return;
     const TransloadOrderCard order = TransloadOrderCard::fromJson(data[std::size_t(row)]);
-    SidebarController::to().pushScreen([order] { return new PrintBulkhead(order); });
+    SidebarController::to().pushScreen([order](QWidget *parent) { return new PrintBulkhead(order, parent); });
 }
 
 QWidget *TagsBulkheadTab::searchControls(QWidget *parent)

@@ -5,6 +5,7 @@
 #include "controller/current_yard.h"
 #include "controller/sidebar/sidebar_controller.h"
 #include "utils/launch.h"
+#include "utils/turn_queue.h"
 #include "view/transload/screen_body.h"
 #include "view/transload/transaction_screen_for.h"
 #include "widgets/buttons/action_buttons.h"
@@ -269,26 +270,43 @@ QWidget *TransloadScreen::mainTabs()
     const QString type = instruction().transloadType.value_or(QString());
     auto *containers = new CardViewTransloadContainers(
         m_thumbnails,
-        [type] { SidebarController::to().pushScreen([type] { return transactionScreenFor(type); }); },
+        [type] { SidebarController::to().pushScreen([type](QWidget *parent) { return transactionScreenFor(type, parent); }); },
         holder);
     column->addWidget(containers);
     m_mainPages << containers;
-    m_transactions = new CardViewTransloadTransaction(holder);
-    column->addWidget(m_transactions);
-    m_mainPages << m_transactions;
+    m_mainColumn = column;
     connect(&transload.outboundEquipment, &LoadState::changed, this, [this] { refreshBadges(); });
     refreshBadges();
 
     showOnly(m_mainPages, 0);
+    // The transactions page is hidden behind its tab: built a turn after the
+    // screen, or at once should its tab be chosen before.
+    nextTurn(this, [this] { transactionsPage(); });
     connect(bar, &QTabBar::currentChanged, this, [this](int index) { setMainTab(index); });
     return holder;
+}
+
+CardViewTransloadTransaction *TransloadScreen::transactionsPage()
+{
+    if (!m_transactions) {
+        // A new page loads its transactions as it starts.
+        m_transactions = new CardViewTransloadTransaction(m_mainColumn->parentWidget());
+        m_mainColumn->addWidget(m_transactions);
+        m_mainPages << m_transactions;
+        showOnly(m_mainPages, m_currentMainTab);
+    }
+    return m_transactions;
 }
 
 void TransloadScreen::setMainTab(int index)
 {
     // The transactions tab starts again each time it is shown anew.
-    if (index == 1 && m_currentMainTab != 1)
-        m_transactions->restart();
+    if (index == 1 && m_currentMainTab != 1) {
+        if (m_transactions)
+            m_transactions->restart();
+        else
+            transactionsPage();
+    }
     m_currentMainTab = index;
     showOnly(m_mainPages, index);
     const auto &c = m_transload;
@@ -341,7 +359,7 @@ void TransloadScreen::startIntoWarehouse()
         InboundTransloadController::warehouseEquipment(CurrentYard::value());
     c.isIntoWarehouse = true;
     const QString type = instruction().transloadType.value_or(QString());
-    SidebarController::to().pushScreen([type] { return transactionScreenFor(type); });
+    SidebarController::to().pushScreen([type](QWidget *parent) { return transactionScreenFor(type, parent); });
 }
 
 void TransloadScreen::resizeEvent(QResizeEvent *event)

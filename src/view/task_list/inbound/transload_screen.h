@@ -9,6 +9,7 @@
 #include <QWidget>
 
 class QLabel;
+class QVBoxLayout;
 
 namespace yard {
 
@@ -52,6 +53,7 @@ private:
     void refreshBanner();
     void refreshBadges();
     void setMainTab(int index);
+    CardViewTransloadTransaction *transactionsPage();
     void placeFloatingButtons();
 
     InboundTransloadController &m_transload;
@@ -65,6 +67,7 @@ private:
     BasicSearchField *m_search = nullptr;
     QList<QWidget *> m_mainPages;
     CardViewTransloadTransaction *m_transactions = nullptr;
+    QVBoxLayout *m_mainColumn = nullptr;
     QWidget *m_floating = nullptr;
     QPropertyNotifier m_instructionNotifier;
 };

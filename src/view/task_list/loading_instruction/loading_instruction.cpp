@@ -251,10 +251,10 @@ QCoro::Task<void> LoadingInstruction::proceed()
             qWarning("The pallet-tag print preview is not available in this build.");
             co_return;
         }
-        SidebarController::to().pushScreen([factory, request] { return qobject_cast<QWidget *>(factory(request)); });
+        SidebarController::to().pushScreen([factory, request](QWidget *parent) { return qobject_cast<QWidget *>(factory(request, parent)); });
         co_return;
     }
-    SidebarController::to().pushScreen([task] { return new TransloadScreen(task); });
+    SidebarController::to().pushScreen([task](QWidget *parent) { return new TransloadScreen(task, parent); });
 }
 
 namespace {
@@ -264,7 +264,7 @@ void open(LoadingTaskRecord task, const QString &id, bool isPrint)
     auto &controller = LoadingInstructionController::to();
     controller.selectionType = isInboundTask(task) ? LoadingInstructionController::InsSelectionType::inbound
                                                    : LoadingInstructionController::InsSelectionType::storage;
-    SidebarController::to().pushScreen([task, isPrint] { return new LoadingInstruction(task, isPrint); });
+    SidebarController::to().pushScreen([task, isPrint](QWidget *parent) { return new LoadingInstruction(task, isPrint, parent); });
     auto &tasks = TaskListController::to();
     if (const auto *inbound = std::get_if<InboundDatum>(&task))
         tasks.selectedInboundDatum = *inbound;

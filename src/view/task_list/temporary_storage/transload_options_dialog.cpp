@@ -101,13 +101,13 @@ QPointer<OverlayDialog> showTransloadOptions(const temporary_storage::Datum &row
     auto handle = std::make_shared<QPointer<OverlayDialog>>();
     auto *outbound = buildOptionButton(theme::transferOrange, QStringLiteral("local_shipping"), [handle, row] {
         OverlayManager::instance().closeDialog(*handle);
-        SidebarController::to().pushScreen([row] { return new TemporaryStorageToOutbound(row); });
+        SidebarController::to().pushScreen([row](QWidget *parent) { return new TemporaryStorageToOutbound(row, parent); });
     }, QStringLiteral("Transload to Outbound"), QStringLiteral("transloadToOutboundOption"));
     column->addWidget(outbound);
     column->addSpacing(12);
     auto *permanent = buildOptionButton(theme::transferGreen, QStringLiteral("warehouse"), [handle, row] {
         OverlayManager::instance().closeDialog(*handle);
-        SidebarController::to().pushScreen([row] { return new TemporaryStorageToPermanent(row); });
+        SidebarController::to().pushScreen([row](QWidget *parent) { return new TemporaryStorageToPermanent(row, parent); });
     }, QStringLiteral("Transload to Per. Storage"), QStringLiteral("transloadToPermanentOption"));
     column->addWidget(permanent);
     column->addSpacing(12);
