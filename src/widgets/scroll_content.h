@@ -5,13 +5,14 @@ class QWidget;
 
 namespace yard {
 
-// Hands `content` to `scroll` as the area is first styled, not now. A
-// screen is built before the shell places it under its body, and a widget
-// styled before it moves under a new parent is styled all over again there
-// (for a screen's content, tens of milliseconds); taken in as the area is
-// styled, the content is styled once, under the parents it stays in.
-// Until then `content` waits hidden under the area's viewport, so that it
-// is owned and found among the screen's children from the start.
+// Hands `content` to `scroll` as the area is first styled, not now: taken
+// in at once, the content would be sized, and so styled, in the turn that
+// builds it, and styled again should the screen then move under a new
+// parent. Taken in as the area is styled, it is styled and sized once, with
+// the rest of the screen. Until then `content` waits hidden under the
+// area's viewport (best made there: a widget that moves under a new parent
+// walks its whole tree again), owned and found among the screen's children
+// from the start.
 void setScrollContentOnPolish(QScrollArea *scroll, QWidget *content);
 
 } // namespace yard

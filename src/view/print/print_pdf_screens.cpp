@@ -37,7 +37,7 @@ PrintPdfPane::PrintPdfPane(const QString &objectName, QWidget *parent)
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_pagesView = new QWidget;
+    m_pagesView = new QWidget(scroll->viewport());
     m_pagesView->setObjectName(QStringLiteral("printPreviewPagesContent"));
     m_pagesLayout = new QVBoxLayout(m_pagesView);
     m_pagesLayout->setContentsMargins(0, 8, 0, 8);

@@ -237,7 +237,7 @@ PrintingPreview::PrintingPreview(PrintPreviewForm::Source source, QWidget *paren
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *cards = new QWidget;
+    auto *cards = new QWidget(scroll->viewport());
     cards->setObjectName(QStringLiteral("printingPreviewCards"));
     auto *column = new QVBoxLayout(cards);
     column->setContentsMargins(4, 4, 8, 4);

@@ -9,11 +9,10 @@
 
 namespace yard {
 
-void fillScrollingScreenBody(QWidget *screen, const QString &name, QWidget *appBar, QWidget *content)
+QWidget *scrollingScreenBody(QWidget *screen, const QString &name, QWidget *appBar)
 {
-    // The frame from the screen in, and the content last, handed to the
-    // scroll area as the area is styled (under the parents it then stays
-    // in, once the shell has placed the screen).
+    // The frame from the screen in; the content, made under the area's
+    // viewport, is handed to the area as the area is styled.
     auto *layout = new QVBoxLayout(screen);
     layout->setContentsMargins(0, 0, 0, 0);
     auto *panel = new QWidget;
@@ -32,7 +31,10 @@ void fillScrollingScreenBody(QWidget *screen, const QString &name, QWidget *appB
     // amount fields) scrolls sideways rather than being cut.
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     panelColumn->addWidget(scroll, 1);
+    auto *content = new QWidget(scroll->viewport());
+    content->setObjectName(name + QStringLiteral("Content"));
     setScrollContentOnPolish(scroll, content);
+    return content;
 }
 
 } // namespace yard

@@ -45,14 +45,11 @@ TransactionScreen::TransactionScreen(TransactionFormBase *form, const QString &o
     setObjectName(objectName);
     m_appBar = new TransloadAppBar(form->loaded, form->issues, form->inboundEmpty);
 
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("transactionContent"));
+    QWidget *content = scrollingScreenBody(this, QStringLiteral("transaction"), m_appBar);
     m_column = new QVBoxLayout(content);
     m_column->setContentsMargins(20, 0, 20, 24);
     m_column->setSpacing(10);
     m_column->addWidget(new InfoCardList(content));
-
-    fillScrollingScreenBody(this, QStringLiteral("transaction"), m_appBar, content);
 
     m_watch.push_back(form->loaded.addNotifier([this] { updateSections(); }));
     m_watch.push_back(form->issues.addNotifier([this] { updateSections(); }));

@@ -83,14 +83,13 @@ TransloadScreen::TransloadScreen(LoadingTaskRecord source, QWidget *parent)
 
     auto *appBar = new CustomizedAppBar(QStringLiteral("Transload"), {titleChips()});
 
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("transloadContent"));
+    QWidget *content = scrollingScreenBody(this, QStringLiteral("transload"), appBar);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(20, 0, 20, 20);
     column->setSpacing(14);
     column->addWidget(new InboundTransloadCardView(m_source, content));
 
-    m_banner = new TappableBox;
+    m_banner = new TappableBox(content);
     m_banner->setObjectName(QStringLiteral("pendingInspectionBanner"));
     static_cast<TappableBox *>(m_banner)->setFill(theme::orange500);
     static_cast<TappableBox *>(m_banner)->setRadius(10);
@@ -115,11 +114,9 @@ TransloadScreen::TransloadScreen(LoadingTaskRecord source, QWidget *parent)
     refreshBanner();
 
     if (!m_requirementTabs.isEmpty())
-        column->addWidget(requirementSection());
-    column->addWidget(mainTabs());
+        column->addWidget(requirementSection(content));
+    column->addWidget(mainTabs(content));
     column->addStretch(1);
-
-    fillScrollingScreenBody(this, QStringLiteral("transload"), appBar, content);
 
     // Floating buttons at the bottom right.
     m_floating = new QWidget(this);
@@ -177,9 +174,9 @@ QWidget *TransloadScreen::titleChips()
     return holder;
 }
 
-QWidget *TransloadScreen::requirementSection()
+QWidget *TransloadScreen::requirementSection(QWidget *parent)
 {
-    auto *holder = new QWidget;
+    auto *holder = new QWidget(parent);
     holder->setObjectName(QStringLiteral("requirementTabs"));
     auto *column = new QVBoxLayout(holder);
     column->setContentsMargins(0, 0, 0, 0);
@@ -205,10 +202,10 @@ QWidget *TransloadScreen::requirementSection()
     return holder;
 }
 
-QWidget *TransloadScreen::mainTabs()
+QWidget *TransloadScreen::mainTabs(QWidget *parent)
 {
     auto &transload = m_transload;
-    auto *holder = new QWidget;
+    auto *holder = new QWidget(parent);
     holder->setObjectName(QStringLiteral("transloadMainTabs"));
     auto *column = new QVBoxLayout(holder);
     column->setContentsMargins(0, 0, 0, 0);

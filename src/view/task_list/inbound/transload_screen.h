@@ -48,8 +48,8 @@ protected:
 
 private:
     QWidget *titleChips();
-    QWidget *requirementSection();
-    QWidget *mainTabs();
+    QWidget *requirementSection(QWidget *parent);
+    QWidget *mainTabs(QWidget *parent);
     void refreshBanner();
     void refreshBadges();
     void setMainTab(int index);
