@@ -4,25 +4,45 @@
 
 #include <boost/json/value.hpp>
 
+#include <utility>
+
 namespace yard {
 
 namespace {
 
 thread_local bool t_pagePacking = false;
 
-} // namespace
-
 // The fastest level: most of what records repeat (their keys, nulls, the
 // values rows share) goes at any level, and a page is packed as it is read.
-PackedJson::PackedJson(const boost::json::value &value)
-    : m_bytes(qCompress(json::serialize(value), 1))
+QByteArray packed(QByteArrayView text)
 {
-    m_bytes.squeeze();
+    QByteArray bytes = qCompress(reinterpret_cast<const uchar *>(text.data()), qsizetype(text.size()), 1);
+    bytes.squeeze();
+    return bytes;
+}
+
+} // namespace
+
+PackedJson::PackedJson(const boost::json::value &value)
+    : m_bytes(packed(json::serialize(value)))
+{
+}
+
+PackedJson PackedJson::ofMember(QByteArrayView document, std::string_view key)
+{
+    PackedJson json;
+    json.m_bytes = packed(document);
+    json.m_key = key;
+    return json;
 }
 
 boost::json::value PackedJson::unpack(const QString &what) const
 {
-    return json::parse(qUncompress(m_bytes), what);
+    boost::json::value value = json::parse(qUncompress(m_bytes), what);
+    if (m_key.empty())
+        return value;
+    boost::json::value *member = value.is_object() ? value.get_object().if_contains(m_key) : nullptr;
+    return member ? std::move(*member) : boost::json::value();
 }
 
 PackedItem::PackedItem(const boost::json::value &item)

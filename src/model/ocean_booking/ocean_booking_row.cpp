@@ -80,6 +80,11 @@ OceanBooking OceanBooking::fromJson(const boost::json::value &v)
     return records::packedPageFromJson<OceanBooking>(v);
 }
 
+OceanBooking OceanBooking::fromReply(const boost::json::value &v, QByteArrayView text)
+{
+    return records::packedPageFromJson<OceanBooking>(v, text);
+}
+
 boost::json::object OceanBooking::toJson() const
 {
     return records::replyToJson(*this);
