@@ -129,6 +129,8 @@ private Q_SLOTS:
     void keptValuesOutliveTheReply();
     void pageFromItsTextKeepsTheSameBookings_data();
     void pageFromItsTextKeepsTheSameBookings();
+    void rowShowsWhatItsBookingHolds_data();
+    void rowShowsWhatItsBookingHolds();
 };
 
 void TestOceanBookingRecords::readsAndWrites_data()
@@ -328,6 +330,33 @@ void TestOceanBookingRecords::pageFromItsTextKeepsTheSameBookings()
     for (std::size_t i = 0; i < expected.size(); ++i)
         QVERIFY(fromText.data[i].record() == expected[i]);
     QCOMPARE(json::serialize(fromText.toJson()), json::serialize(fromDocument.toJson()));
+}
+
+void TestOceanBookingRecords::rowShowsWhatItsBookingHolds_data()
+{
+    QTest::addColumn<QByteArray>("booking");
+
+    QTest::addRow("every key") << kFullBooking;
+    QTest::addRow("no vessel voyage") << QByteArray(R"({"bookingNumber":"EBKG2","vesselVoyage":null})");
+    QTest::addRow("a voyage with one date unreadable and one absent")
+        << QByteArray(R"({"vesselVoyage":{"vesselName":"MSC AURORA","earliestReceivingDate":"soon"},
+            "documentCutOffDate":"2026-11-20T08:00:00Z"})");
+}
+
+// A row read from its booking's JSON shows what the booking read whole
+// holds, and gives that booking back.
+void TestOceanBookingRecords::rowShowsWhatItsBookingHolds()
+{
+    QFETCH(QByteArray, booking);
+    const boost::json::value document = json::parse(booking);
+    const ocean_booking::Datum whole = ocean_booking::Datum::fromJson(document);
+    const ocean_booking::Row row = ocean_booking::Row::fromJson(document);
+    QVERIFY(row == ocean_booking::Row::of(whole));
+    QCOMPARE(row.earliestReceivingDate,
+             whole.vesselVoyage ? whole.vesselVoyage->earliestReceivingDate : std::optional<QDateTime>());
+    QCOMPARE(row.latestReceivingDate,
+             whole.vesselVoyage ? whole.vesselVoyage->latestReceivingDate : std::optional<QDateTime>());
+    QVERIFY(row.record() == whole);
 }
 
 QTEST_GUILESS_MAIN(TestOceanBookingRecords)
