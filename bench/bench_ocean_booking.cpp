@@ -1,5 +1,7 @@
 // Reading a 1,000-row ocean booking page into records, against the bare
-// parse of the same bytes. Target: records cost at most 2x the parse.
+// parse of the same bytes. Target: records cost at most 1.5x the parse.
+// The page is read as the program reads it: from the reply's document beside
+// the text it came in, its rows' bookings packed as that text has them.
 // Each booking carries every one of its 44 keys, its vessel voyage, ramp
 // schedule, a route, two transload orders and four containers.
 #include "model/ocean_booking/ocean_booking.h"
@@ -104,7 +106,7 @@ int main(int argc, char **argv)
     yard::prepareProcess(); // as the application does at start
     const QByteArray reply = makeReply(kRows);
     // A reply that fails to read would make the figures meaningless.
-    const OceanBooking check = OceanBooking::fromJson(json::parse(reply));
+    const OceanBooking check = OceanBooking::fromReply(json::parse(reply), reply);
     const ocean_booking::Datum last = check.data.empty() ? ocean_booking::Datum{} : check.data.back().record();
     if (check.data.size() != std::size_t(kRows) || last.bookingEquipment.size() != 4 || !last.vesselVoyage
         || !last.vesselVoyage->latestReceivingDate) {
@@ -113,7 +115,7 @@ int main(int argc, char **argv)
     }
     std::printf("reply size: %.2f MB, %d bookings\n", reply.size() / 1e6, kRows);
     return runParseRatio(argc, argv, reply, "BM_ParseIntoOceanBookings", "records", [](const QByteArray &bytes) {
-        auto model = OceanBooking::fromJson(json::parse(bytes));
+        auto model = OceanBooking::fromReply(json::parse(bytes), bytes);
         benchmark::DoNotOptimize(model);
     });
 }

@@ -2,8 +2,9 @@
 //
 // Reading: a 1,000-row inventory page, every record with all 54 keys (its
 // tracking, a current movement, a transload booking, a cargo, pictures and
-// inspections), read into records against the bare parse of the same bytes.
-// Target: the records cost at most 2 times the parse.
+// inspections), read into records against the bare parse of the same bytes,
+// as the program reads a page: from the reply's document beside the text it
+// came in. Target: the records cost at most 2 times the parse.
 //
 // Appending: the section's grid shown offscreen over the controller's list,
 // its pages of 21 served by the tests' fake back end over loopback. The UI
@@ -222,7 +223,7 @@ int main(int argc, char **argv)
 
     const QByteArray reply = inventoryReply(0, kRows, kRows);
     // A reply that fails to read would make the figures meaningless.
-    const YardEquipment check = YardEquipment::fromJson(json::parse(reply));
+    const YardEquipment check = YardEquipment::fromReply(json::parse(reply), reply);
     const YardEqDatum last = check.data.empty() ? YardEqDatum{} : check.data.back().record();
     if (check.data.size() != std::size_t(kRows) || !last.equipmentTracking || last.inspections.empty()
         || !last.currentMovement()) {
@@ -233,7 +234,7 @@ int main(int argc, char **argv)
     return runParseRatio(
         argc, argv, reply, "BM_ParseIntoYardRecords", "yard inventory records",
         [](const QByteArray &bytes) {
-            auto model = YardEquipment::fromJson(json::parse(bytes));
+            auto model = YardEquipment::fromReply(json::parse(bytes), bytes);
             benchmark::DoNotOptimize(model);
         },
         kInventoryRecordsPerParse);

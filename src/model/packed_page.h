@@ -3,6 +3,8 @@
 #include "model/record_fields.h"
 #include "utils/packed_json.h"
 
+#include <QByteArrayView>
+
 #include <memory>
 #include <vector>
 
@@ -12,9 +14,10 @@ namespace yard::records {
 // beside what the row shows): read as every list reply is, each row reading
 // its record strictly, then the page's records packed together, so that a
 // page of rows keeps its records in one piece of about a fifth of their
-// text.
+// text. With `text`, the JSON text `v` was read from, the page packs that
+// text as it came instead of writing its records out again.
 template <typename Page>
-Page packedPageFromJson(const boost::json::value &v)
+Page packedPageFromJson(const boost::json::value &v, QByteArrayView text = {})
 {
     Page page;
     {
@@ -23,7 +26,9 @@ Page packedPageFromJson(const boost::json::value &v)
     }
     if (page.data.empty())
         return page;
-    const auto packed = std::make_shared<const PackedJson>(*v.get_object().if_contains("data"));
+    const auto packed = text.isNull()
+                            ? std::make_shared<const PackedJson>(*v.get_object().if_contains("data"))
+                            : std::make_shared<const PackedJson>(PackedJson::ofMember(text, "data"));
     for (std::size_t i = 0; i < page.data.size(); ++i)
         page.data[i].packed = PackedItem(packed, int(i));
     return page;

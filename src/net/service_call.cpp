@@ -113,6 +113,13 @@ QCoro::Task<HttpReply> exchange(HttpRequest request)
 
 QCoro::Task<boost::json::value> send(HttpRequest request, CallRules rules)
 {
+    auto sending = sendWithText(std::move(request), std::move(rules));
+    ReplyDocument reply = co_await std::move(sending);
+    co_return std::move(reply.document);
+}
+
+QCoro::Task<ReplyDocument> sendWithText(HttpRequest request, CallRules rules)
+{
     if (rules.load)
         request.load = rules.load;
     const QString path = request.path;
@@ -153,7 +160,7 @@ QCoro::Task<boost::json::value> send(HttpRequest request, CallRules rules)
                              : QStringLiteral("The server did not carry out the request (success: false).");
         fail(rules, failure, path);
     }
-    co_return *document;
+    co_return ReplyDocument{*document, reply.body};
 }
 
 std::optional<QStringList> errorItems(const QByteArray &body)

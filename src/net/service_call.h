@@ -9,6 +9,7 @@
 #include "net/service_error.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 
@@ -102,6 +103,16 @@ namespace service_call {
 // threw them; a failure of this call shows its notice, if any, and throws.
 QCoro::Task<boost::json::value> send(HttpRequest request, CallRules rules);
 
+// A reply's JSON document beside the text it was read from.
+struct ReplyDocument
+{
+    boost::json::value document;
+    QByteArray text;
+};
+
+// send(), with the text the document was read from.
+QCoro::Task<ReplyDocument> sendWithText(HttpRequest request, CallRules rules);
+
 // Whether a reply's document is an envelope whose `success` is true.
 bool succeeded(const boost::json::value &document);
 
@@ -140,18 +151,35 @@ concept ListReply = requires(const Record &reply) {
     reply.data.size();
 };
 
+// The whole call, for a record read from the reply's document beside the
+// text it was read from (a list that keeps its records as they came): send,
+// then read the document into the record. A list reply whose `success` is
+// false fails (CallRules::refuseUnsuccessful).
+template <typename Record>
+QCoro::Task<Record> fetchWithText(HttpRequest request, CallRules rules,
+                                  std::function<Record(const boost::json::value &, QByteArrayView)> reader)
+{
+    if (!rules.refuseUnsuccessful)
+        rules.refuseUnsuccessful = ListReply<Record>;
+    const QString path = request.path;
+    auto sending = sendWithText(std::move(request), rules);
+    const ReplyDocument reply = co_await std::move(sending);
+    co_return service_call::read<Record>(reply.document, rules, path,
+                                         [&reader, &reply](const boost::json::value &document) {
+                                             return reader(document, reply.text);
+                                         });
+}
+
 // The whole call: send, then read the document into the record. A list
 // reply whose `success` is false fails (CallRules::refuseUnsuccessful).
 template <typename Record>
 QCoro::Task<Record> fetch(HttpRequest request, CallRules rules,
                           std::function<Record(const boost::json::value &)> reader = &Record::fromJson)
 {
-    if (!rules.refuseUnsuccessful)
-        rules.refuseUnsuccessful = ListReply<Record>;
-    const QString path = request.path;
-    auto sending = send(std::move(request), rules);
-    const boost::json::value document = co_await std::move(sending);
-    co_return service_call::read<Record>(document, rules, path, reader);
+    return fetchWithText<Record>(std::move(request), std::move(rules),
+                                 [reader = std::move(reader)](const boost::json::value &document, QByteArrayView) {
+                                     return reader(document);
+                                 });
 }
 
 // The reason a reader gave, for the failure of read().

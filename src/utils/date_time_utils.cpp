@@ -257,6 +257,9 @@ RepeatedDates *repeatedDates()
     return threadTable<RepeatedDates>();
 }
 
+// The UnreadDatesScopes alive on this thread.
+thread_local int t_unreadDates = 0;
+
 } // namespace
 
 RepeatedDatesScope::RepeatedDatesScope()
@@ -272,6 +275,16 @@ RepeatedDatesScope::~RepeatedDatesScope()
         --dates->depth;
 }
 
+UnreadDatesScope::UnreadDatesScope()
+{
+    ++t_unreadDates;
+}
+
+UnreadDatesScope::~UnreadDatesScope()
+{
+    --t_unreadDates;
+}
+
 std::optional<QDateTime> DateTimeUtils::fromUtcString(const std::optional<QString> &text)
 {
     if (!text)
@@ -281,6 +294,8 @@ std::optional<QDateTime> DateTimeUtils::fromUtcString(const std::optional<QStrin
 
 std::optional<QDateTime> DateTimeUtils::fromUtcText(std::string_view utf8)
 {
+    if (t_unreadDates > 0)
+        return std::nullopt;
     RepeatedDates *dates = repeatedDates();
     if (dates && dates->depth > 0)
         return dates->dateOf(utf8);

@@ -50,6 +50,18 @@ public:
     RepeatedDatesScope &operator=(const RepeatedDatesScope &) = delete;
 };
 
+// While one is alive on a thread, fromUtcText reads no date there and gives
+// none: for a reader that reads a record only to check it (a date text never
+// fails a record) and keeps few of its dates, which it reads outside one.
+class UnreadDatesScope
+{
+public:
+    UnreadDatesScope();
+    ~UnreadDatesScope();
+    UnreadDatesScope(const UnreadDatesScope &) = delete;
+    UnreadDatesScope &operator=(const UnreadDatesScope &) = delete;
+};
+
 // A date formatter in the application's locale (English, United States).
 // It prints the wall time of the value it is given, without converting it.
 class DateFormat

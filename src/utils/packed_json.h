@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <boost/json/fwd.hpp>
 
 #include <memory>
+#include <string>
+#include <string_view>
 
 namespace yard {
 
@@ -19,6 +22,11 @@ class PackedJson
 public:
     PackedJson() = default;
     explicit PackedJson(const boost::json::value &value);
+    // The value under `key` of the object `document` holds, kept as the
+    // document's own text: the text a reply came in is packed as it came,
+    // where writing the value out again would cost about as much as
+    // compressing it.
+    static PackedJson ofMember(QByteArrayView document, std::string_view key);
 
     bool isEmpty() const { return m_bytes.isEmpty(); }
     // The value as it was packed; `what` names it in a parse failure.
@@ -28,6 +36,8 @@ public:
 
 private:
     QByteArray m_bytes;
+    // The member of the packed object that is the value; none: the whole.
+    std::string m_key;
 };
 
 // One record of a list's page, kept packed with the rest of its page: the

@@ -7,6 +7,7 @@
 #include "model/ocean_booking/ocean_booking.h"
 #include "model/ocean_booking/ocean_booking_row.h"
 #include "model/ocean_booking/transload_booking_inbound_equipment.h"
+#include "model/packed_page.h"
 #include "utils/json.h"
 #include "utils/json_values.h"
 
@@ -126,6 +127,10 @@ private Q_SLOTS:
     void refusesOtherKinds();
     void datesBecomeLocalAndUnreadableOnesNone();
     void keptValuesOutliveTheReply();
+    void pageFromItsTextKeepsTheSameBookings_data();
+    void pageFromItsTextKeepsTheSameBookings();
+    void rowShowsWhatItsBookingHolds_data();
+    void rowShowsWhatItsBookingHolds();
 };
 
 void TestOceanBookingRecords::readsAndWrites_data()
@@ -291,6 +296,67 @@ void TestOceanBookingRecords::keptValuesOutliveTheReply()
     QCOMPARE(json::serialize(*booking.consignee), QByteArray(R"({"name":"Nordic Resin AS"})"));
     QCOMPARE(json::serialize(*booking.bookingEquipment.front().blockType), QByteArray(R"({"row":3})"));
     QCOMPARE(json::serialize(plan.cansList.at(1)), QByteArray(R"({"n":2})"));
+}
+
+void TestOceanBookingRecords::pageFromItsTextKeepsTheSameBookings_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+
+    QTest::addRow("written without spaces")
+        << QByteArray(R"({"success":true,"totalCount":2,"data":[)" + kFullBooking
+                      + R"(,{"bookingNumber":"EBKG2","vesselVoyage":null}]})");
+    QTest::addRow("spaced, escaped, the rows before the envelope, numbers as written")
+        << QByteArray("{ \"data\" :\n [ {\"customer\":\"Halvorsen \\\"Polymers\\\"\\n\", \"totalQuantityRemaining\": 7.50,\n"
+                      "  \"oceanbookingId\":88123, \"consignee\":{\"name\":\"Nordic \\u00c5s\"}} ] ,\n"
+                      " \"success\" : true }");
+    QTest::addRow("no rows") << QByteArray(R"({"success":true,"totalCount":0,"data":[]})");
+}
+
+// A page read beside the text it came in packs that text, not the records
+// written out again: its rows show and hold the same bookings.
+void TestOceanBookingRecords::pageFromItsTextKeepsTheSameBookings()
+{
+    QFETCH(QByteArray, reply);
+    const boost::json::value document = json::parse(reply);
+    const OceanBooking fromText = OceanBooking::fromReply(document, reply);
+    const OceanBooking fromDocument = OceanBooking::fromJson(document);
+    QCOMPARE(fromText.data.size(), document.at("data").as_array().size());
+    QVERIFY(fromText == fromDocument);
+
+    std::vector<ocean_booking::Datum> expected;
+    for (const boost::json::value &item : document.at("data").as_array())
+        expected.push_back(ocean_booking::Datum::fromJson(item));
+    QVERIFY(records::recordsOf<ocean_booking::Datum>(fromText.data, QStringLiteral("ocean booking")) == expected);
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        QVERIFY(fromText.data[i].record() == expected[i]);
+    QCOMPARE(json::serialize(fromText.toJson()), json::serialize(fromDocument.toJson()));
+}
+
+void TestOceanBookingRecords::rowShowsWhatItsBookingHolds_data()
+{
+    QTest::addColumn<QByteArray>("booking");
+
+    QTest::addRow("every key") << kFullBooking;
+    QTest::addRow("no vessel voyage") << QByteArray(R"({"bookingNumber":"EBKG2","vesselVoyage":null})");
+    QTest::addRow("a voyage with one date unreadable and one absent")
+        << QByteArray(R"({"vesselVoyage":{"vesselName":"MSC AURORA","earliestReceivingDate":"soon"},
+            "documentCutOffDate":"2026-11-20T08:00:00Z"})");
+}
+
+// A row read from its booking's JSON shows what the booking read whole
+// holds, and gives that booking back.
+void TestOceanBookingRecords::rowShowsWhatItsBookingHolds()
+{
+    QFETCH(QByteArray, booking);
+    const boost::json::value document = json::parse(booking);
+    const ocean_booking::Datum whole = ocean_booking::Datum::fromJson(document);
+    const ocean_booking::Row row = ocean_booking::Row::fromJson(document);
+    QVERIFY(row == ocean_booking::Row::of(whole));
+    QCOMPARE(row.earliestReceivingDate,
+             whole.vesselVoyage ? whole.vesselVoyage->earliestReceivingDate : std::optional<QDateTime>());
+    QCOMPARE(row.latestReceivingDate,
+             whole.vesselVoyage ? whole.vesselVoyage->latestReceivingDate : std::optional<QDateTime>());
+    QVERIFY(row.record() == whole);
 }
 
 QTEST_GUILESS_MAIN(TestOceanBookingRecords)

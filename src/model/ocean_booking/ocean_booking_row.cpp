@@ -1,8 +1,10 @@
 #include "model/ocean_booking/ocean_booking_row.h"
 
 #include "model/packed_page.h"
+#include "utils/date_time_utils.h"
 
 #include <tuple>
+#include <utility>
 
 namespace yard {
 
@@ -37,7 +39,22 @@ Row Row::read(const Datum &booking, const boost::json::value &v)
 
 Row Row::fromJson(const boost::json::value &v)
 {
-    return read(Datum::fromJson(v), v);
+    // The booking is read strictly but its dates are left unread (a date
+    // text never fails it, and converting one to local time is the dear part
+    // of reading it): the card's two are read after it, as the voyage reads
+    // them.
+    Datum booking;
+    {
+        const UnreadDatesScope unread;
+        booking = Datum::fromJson(v);
+    }
+    if (booking.vesselVoyage) {
+        const boost::json::object &voyage = v.get_object().if_contains("vesselVoyage")->get_object();
+        for (auto [key, date] : {std::pair{"earliestReceivingDate", &booking.vesselVoyage->earliestReceivingDate},
+                                 std::pair{"latestReceivingDate", &booking.vesselVoyage->latestReceivingDate}})
+            records::readValue(voyage.if_contains(key), key, *date);
+    }
+    return read(booking, v);
 }
 
 Row Row::of(const Datum &booking)
@@ -78,6 +95,11 @@ bool operator==(const Row &a, const Row &b)
 OceanBooking OceanBooking::fromJson(const boost::json::value &v)
 {
     return records::packedPageFromJson<OceanBooking>(v);
+}
+
+OceanBooking OceanBooking::fromReply(const boost::json::value &v, QByteArrayView text)
+{
+    return records::packedPageFromJson<OceanBooking>(v, text);
 }
 
 boost::json::object OceanBooking::toJson() const

@@ -78,6 +78,11 @@ YardEquipment YardEquipment::fromJson(const boost::json::value &v)
     return records::packedPageFromJson<YardEquipment>(v);
 }
 
+YardEquipment YardEquipment::fromReply(const boost::json::value &v, QByteArrayView text)
+{
+    return records::packedPageFromJson<YardEquipment>(v, text);
+}
+
 boost::json::object YardEquipment::toJson() const
 {
     return records::replyToJson(*this);

@@ -4,6 +4,7 @@
 #include "utils/json_values.h"
 #include "utils/packed_json.h"
 
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QString>
 
@@ -77,6 +78,9 @@ struct YardEquipment
     std::vector<YardEqRow> data;
 
     static YardEquipment fromJson(const boost::json::value &v);
+    // The same, `v` being the reply read from `text`: the rows' records are
+    // packed as the text has them, not written out again.
+    static YardEquipment fromReply(const boost::json::value &v, QByteArrayView text);
     boost::json::object toJson() const;
     friend bool operator==(const YardEquipment &, const YardEquipment &) = default;
 };

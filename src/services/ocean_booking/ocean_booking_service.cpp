@@ -41,10 +41,11 @@ QCoro::Task<OceanBooking> OceanBookingService::getAllOceanBookingsPaginated(Ocea
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("page"), QString::number(page));
     query.addQueryItem(QStringLiteral("perPage"), QString::number(perPage));
-    auto call = service_call::fetch<OceanBooking>(
+    auto call = service_call::fetchWithText<OceanBooking>(
         makeRequest("POST", QString::fromLatin1(kListPath), query, json::serialize(filter.toJson())),
         call_rules::load(QStringLiteral("Failed to load ocean bookings data"),
-                         QStringLiteral("Failed to load ocean bookings, status code: ")));
+                         QStringLiteral("Failed to load ocean bookings, status code: ")),
+        &OceanBooking::fromReply);
     co_return co_await std::move(call);
 }
 

@@ -40,9 +40,10 @@ QCoro::Task<YardEquipment> YardService::getYardEqPaginated(YardInventoryFilter f
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("page"), QString::number(page));
     query.addQueryItem(QStringLiteral("perPage"), QString::number(kInventoryPageSize));
-    auto call = service_call::fetch<YardEquipment>(
+    auto call = service_call::fetchWithText<YardEquipment>(
         makeRequest("POST", QString::fromLatin1(kInventoryPath), query, json::serialize(body)),
-        call_rules::load(QString(), QStringLiteral("Failed to load yard eq data, status code: ")));
+        call_rules::load(QString(), QStringLiteral("Failed to load yard eq data, status code: ")),
+        &YardEquipment::fromReply);
     co_return co_await std::move(call);
 }
 
