@@ -7,6 +7,7 @@
 #include <QPointF>
 
 class QPainter;
+class QPixmap;
 
 namespace yard {
 
@@ -31,8 +32,8 @@ struct BoxShadow
 // at device pixel ratio `dpr`. The shadow is blurred once per style and
 // ratio, for a small box, and kept; a box of any larger size is drawn in
 // nine pieces of it: its corners as they are, its edges and middle
-// stretched. A box too small for the pieces has its whole shadow blurred and
-// kept.
+// stretched. Along a side too short for the pieces the small box has the
+// box's own length, and nothing is stretched that way.
 void paintBoxShadow(QPainter &painter, const QRect &box, const BoxShadow &shadow, qreal dpr);
 
 // The same for a box at `box` in the painter's own coordinates (a world
@@ -51,6 +52,12 @@ QImage blurredBoxShadow(QSize size, const BoxShadow &shadow, qreal dpr, QPoint *
 // blurs still running), before the application goes.
 void prefetchBoxShadow(QSizeF box, const BoxShadow &shadow, qreal dpr);
 void dropBoxShadowPrefetches();
+
+// Draws `picture` over `target`, at least its size, the painter drawing a
+// device pixel to a unit: the picture's row and column through `middle`
+// stretched to fill the target, the rest as it is. A picture of a rounded box
+// drawn small serves a box of any larger size.
+void paintStretchedFromMiddle(QPainter &painter, const QRect &target, const QPixmap &picture, QPoint middle);
 
 // An effect for a widget that is a rounded box (whatever it shows inside):
 // it paints the kept shadow of the widget's box and then the widget, so
