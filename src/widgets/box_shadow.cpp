@@ -301,6 +301,13 @@ void paintBoxShadow(QPainter &painter, const QRectF &box, const BoxShadow &shado
     painter.restore();
 }
 
+void forgetBoxShadow(QSizeF box, const BoxShadow &shadow, qreal dpr)
+{
+    const QSize pixels = (box * dpr).toSize();
+    if (!pixels.isEmpty())
+        QPixmapCache::remove(keyFor(keptBoxFor(pixels, shadow, dpr), shadow, dpr));
+}
+
 void prefetchBoxShadow(QSizeF box, const BoxShadow &shadow, qreal dpr)
 {
     const QSize pixels = (box * dpr).toSize();

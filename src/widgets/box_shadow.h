@@ -45,6 +45,11 @@ void paintBoxShadow(QPainter &painter, const QRectF &box, const BoxShadow &shado
 // in the picture. What the pieces stand in for. Safe on any thread.
 QImage blurredBoxShadow(QSize size, const BoxShadow &shadow, qreal dpr, QPoint *boxAt);
 
+// Lets go of the shadow kept for painting `shadow` under a box of `box` (in
+// the painter's units) at `dpr`, when no box of that size and style is left
+// to paint: a later paint blurs it again.
+void forgetBoxShadow(QSizeF box, const BoxShadow &shadow, qreal dpr);
+
 // Blurs on a worker, starting now, the shadow that painting `shadow` under a
 // box of `box` (in the painter's units) at `dpr` keeps, for a box the first
 // screen shows: its first paint then takes the picture instead of blurring
