@@ -134,15 +134,14 @@ QRect boundsOf(QSize size, const BoxShadow &shadow, qreal dpr)
 }
 
 // The box whose shadow is blurred and kept for painting one under a box of
-// `box`: the small box the nine pieces are cut from, or the box itself when
-// it is too small for them.
+// `box`: the small box the pieces are cut from, of the box's own length along
+// a side too short for them (a long, low bar keeps a short piece of its own
+// height, stretched along its length only).
 QSize keptBoxFor(QSize box, const BoxShadow &shadow, qreal dpr)
 {
     const int pieceWidth = pieceSide(reach(shadow, shadow.offset.x(), dpr), box.width());
     const int pieceHeight = pieceSide(reach(shadow, shadow.offset.y(), dpr), box.height());
-    if (box.width() < pieceWidth || box.height() < pieceHeight)
-        return box;
-    return {pieceWidth, pieceHeight};
+    return {std::min(box.width(), pieceWidth), std::min(box.height(), pieceHeight)};
 }
 
 // Shadows being blurred on workers ahead of their first paint, by key.
@@ -245,34 +244,24 @@ QImage blurredBoxShadow(QSize size, const BoxShadow &shadow, qreal dpr, QPoint *
     return picture;
 }
 
-void paintBoxShadow(QPainter &painter, const QRect &box, const BoxShadow &shadow, qreal dpr)
+void paintStretchedFromMiddle(QPainter &painter, const QRect &target, const QPixmap &picture, QPoint middle)
 {
-    if (box.isEmpty())
-        return;
-    const QSize pieceBox = keptBoxFor(box.size(), shadow, dpr);
-    if (pieceBox == box.size()) {
-        const KeptShadow whole = keptShadow(box.size(), shadow, dpr);
-        painter.drawPixmap(box.topLeft() - whole.boxAt, whole.picture);
+    const QSize size = picture.size();
+    if (target.size() == size) {
+        painter.drawPixmap(target.topLeft(), picture);
         return;
     }
-    const int pieceWidth = pieceBox.width();
-    const int pieceHeight = pieceBox.height();
-    // The small box's shadow cut through its middle row and column: the
-    // corners as they are, the middle row and column stretched over the
-    // larger box's length.
-    const KeptShadow piece = keptShadow(QSize(pieceWidth, pieceHeight), shadow, dpr);
-    const QPixmap &picture = piece.picture;
-    const QPoint mid = piece.boxAt + QPoint(pieceWidth / 2, pieceHeight / 2);
-    const QPoint origin = box.topLeft() - piece.boxAt;
-    const int xs[] = {0, mid.x(), mid.x() + 1, int(picture.width())};
-    const int ys[] = {0, mid.y(), mid.y() + 1, int(picture.height())};
-    const int growX[] = {0, box.width() - pieceWidth, 0};
-    const int growY[] = {0, box.height() - pieceHeight, 0};
-    int y = origin.y();
+    // Cut through its middle row and column: the corners as they are, the
+    // middle row and column stretched over the target's length.
+    const int xs[] = {0, middle.x(), middle.x() + 1, size.width()};
+    const int ys[] = {0, middle.y(), middle.y() + 1, size.height()};
+    const int growX[] = {0, target.width() - size.width(), 0};
+    const int growY[] = {0, target.height() - size.height(), 0};
+    int y = target.y();
     for (int row = 0; row < 3; ++row) {
         const int sourceHeight = ys[row + 1] - ys[row];
         const int height = sourceHeight + growY[row];
-        int x = origin.x();
+        int x = target.x();
         for (int column = 0; column < 3; ++column) {
             const int sourceWidth = xs[column + 1] - xs[column];
             const int width = sourceWidth + growX[column];
@@ -283,6 +272,18 @@ void paintBoxShadow(QPainter &painter, const QRect &box, const BoxShadow &shadow
         }
         y += height;
     }
+}
+
+void paintBoxShadow(QPainter &painter, const QRect &box, const BoxShadow &shadow, qreal dpr)
+{
+    if (box.isEmpty())
+        return;
+    // The small box's shadow, stretched from its middle over the larger box.
+    const QSize pieceBox = keptBoxFor(box.size(), shadow, dpr);
+    const KeptShadow piece = keptShadow(pieceBox, shadow, dpr);
+    const QRect target(box.topLeft() - piece.boxAt, piece.picture.size() + box.size() - pieceBox);
+    paintStretchedFromMiddle(painter, target, piece.picture,
+                             piece.boxAt + QPoint(pieceBox.width() / 2, pieceBox.height() / 2));
 }
 
 void paintBoxShadow(QPainter &painter, const QRectF &box, const BoxShadow &shadow)
@@ -298,6 +299,13 @@ void paintBoxShadow(QPainter &painter, const QRectF &box, const BoxShadow &shado
     painter.scale(1 / dpr, 1 / dpr);
     paintBoxShadow(painter, pixels, shadow, dpr);
     painter.restore();
+}
+
+void forgetBoxShadow(QSizeF box, const BoxShadow &shadow, qreal dpr)
+{
+    const QSize pixels = (box * dpr).toSize();
+    if (!pixels.isEmpty())
+        QPixmapCache::remove(keyFor(keptBoxFor(pixels, shadow, dpr), shadow, dpr));
 }
 
 void prefetchBoxShadow(QSizeF box, const BoxShadow &shadow, qreal dpr)
@@ -381,8 +389,12 @@ bool holdsAnEffect(const QWidget *widget)
 void BoxShadowEffect::draw(QPainter *painter)
 {
     // The widget the effect sits on is its parent, as it is made.
-    const auto *widget = qobject_cast<const QWidget *>(parent());
-    if (widget && widget->graphicsEffect() == this && !holdsAnEffect(widget)) {
+    auto *widget = qobject_cast<QWidget *>(parent());
+    if (!widget || widget->graphicsEffect() != this) {
+        drawSource(painter);
+        return;
+    }
+    if (!holdsAnEffect(widget)) {
         // The shadow goes under the widget, and the widget is then drawn
         // straight through the same painter: taking it as a picture first
         // cost a large card a new pixmap on every paint.
@@ -394,16 +406,23 @@ void BoxShadowEffect::draw(QPainter *painter)
         drawSource(painter);
         return;
     }
-    // Otherwise the widget is taken as a picture first.
-    QPoint at;
-    const QPixmap source = sourcePixmap(Qt::DeviceCoordinates, &at, NoPad);
+    // Otherwise the widget is taken as a picture first, drawn as the
+    // effect's own source picture would be (the widget without its effect,
+    // with its children) but let go once painted: the source's picture is
+    // kept in the pixmap cache until the next paint.
+    const qreal dpr = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+    QImage source((QSizeF(widget->size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
     if (source.isNull())
         return;
-    const QTransform restore = painter->worldTransform();
+    source.setDevicePixelRatio(dpr);
+    source.fill(Qt::transparent);
+    widget->render(&source, QPoint(), QRegion(), QWidget::DrawChildren);
+    const QTransform transform = painter->worldTransform();
+    const QRectF box = transform.mapRect(QRectF(widget->rect()));
     painter->setWorldTransform(QTransform());
-    paintBoxShadow(*painter, QRect(at, source.size()), m_shadow, source.devicePixelRatio());
-    painter->drawPixmap(at, source);
-    painter->setWorldTransform(restore);
+    paintBoxShadow(*painter, box, m_shadow);
+    painter->drawImage(box.topLeft(), source);
+    painter->setWorldTransform(transform);
 }
 
 } // namespace yard

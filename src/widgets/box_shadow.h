@@ -7,6 +7,7 @@
 #include <QPointF>
 
 class QPainter;
+class QPixmap;
 
 namespace yard {
 
@@ -31,8 +32,8 @@ struct BoxShadow
 // at device pixel ratio `dpr`. The shadow is blurred once per style and
 // ratio, for a small box, and kept; a box of any larger size is drawn in
 // nine pieces of it: its corners as they are, its edges and middle
-// stretched. A box too small for the pieces has its whole shadow blurred and
-// kept.
+// stretched. Along a side too short for the pieces the small box has the
+// box's own length, and nothing is stretched that way.
 void paintBoxShadow(QPainter &painter, const QRect &box, const BoxShadow &shadow, qreal dpr);
 
 // The same for a box at `box` in the painter's own coordinates (a world
@@ -44,6 +45,11 @@ void paintBoxShadow(QPainter &painter, const QRectF &box, const BoxShadow &shado
 // in the picture. What the pieces stand in for. Safe on any thread.
 QImage blurredBoxShadow(QSize size, const BoxShadow &shadow, qreal dpr, QPoint *boxAt);
 
+// Lets go of the shadow kept for painting `shadow` under a box of `box` (in
+// the painter's units) at `dpr`, when no box of that size and style is left
+// to paint: a later paint blurs it again.
+void forgetBoxShadow(QSizeF box, const BoxShadow &shadow, qreal dpr);
+
 // Blurs on a worker, starting now, the shadow that painting `shadow` under a
 // box of `box` (in the painter's units) at `dpr` keeps, for a box the first
 // screen shows: its first paint then takes the picture instead of blurring
@@ -51,6 +57,12 @@ QImage blurredBoxShadow(QSize size, const BoxShadow &shadow, qreal dpr, QPoint *
 // blurs still running), before the application goes.
 void prefetchBoxShadow(QSizeF box, const BoxShadow &shadow, qreal dpr);
 void dropBoxShadowPrefetches();
+
+// Draws `picture` over `target`, at least its size, the painter drawing a
+// device pixel to a unit: the picture's row and column through `middle`
+// stretched to fill the target, the rest as it is. A picture of a rounded box
+// drawn small serves a box of any larger size.
+void paintStretchedFromMiddle(QPainter &painter, const QRect &target, const QPixmap &picture, QPoint middle);
 
 // An effect for a widget that is a rounded box (whatever it shows inside):
 // it paints the kept shadow of the widget's box and then the widget, so

@@ -785,6 +785,10 @@ void TestPopups::cardShadowLooksAsADropShadow_data()
                                                    << false;
     QTest::addRow("dark, too small for the pieces, 90 x 60") << QSize(90, 60) << QColor(0, 0, 0, 200) << 8.0 << 20.0
                                                              << false << false;
+    QTest::addRow("dark, long and too low for the pieces, 1100 x 50")
+        << QSize(1100, 50) << QColor(0, 0, 0, 200) << 8.0 << 20.0 << false << false;
+    QTest::addRow("dark, tall and too narrow for the pieces, 60 x 500")
+        << QSize(60, 500) << QColor(0, 0, 0, 200) << 8.0 << 20.0 << false << false;
     // A card holding a widget with an effect of its own is drawn another way.
     QTest::addRow("a child with an effect, 400 x 300") << QSize(400, 300) << QColor(0, 0, 0, 200) << 8.0 << 20.0
                                                        << false << true;

@@ -227,6 +227,8 @@ private Q_SLOTS:
     void panelRepaintedInPartsLooksAsPaintedWhole_data();
     void panelRepaintedInPartsLooksAsPaintedWhole();
     void resizedPanelLooksAsANewPanelOfItsSize();
+    void panelLooksAsItsOutlineDrawnWhole_data();
+    void panelLooksAsItsOutlineDrawnWhole();
     void changeOfSectionRepaintsOnlyTheRowsTheHighlightCrosses();
     void oldScreenStaysUntilItsPictureIsTakenThenFadesOut_data();
     void oldScreenStaysUntilItsPictureIsTakenThenFadesOut();
@@ -757,6 +759,39 @@ void TestShell::resizedPanelLooksAsANewPanelOfItsSize()
     fresh.resize(270, 600);
     QCOMPARE(after, paint(fresh));
     QVERIFY(after.size() != before.size());
+}
+
+void TestShell::panelLooksAsItsOutlineDrawnWhole_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("collapsed") << QSize(70, 792);
+    QTest::newRow("open") << QSize(270, 792);
+    QTest::newRow("odd sizes") << QSize(131, 357);
+    QTest::newRow("narrower than its two corners") << QSize(30, 400);
+    QTest::newRow("lower than its two corners") << QSize(300, 36);
+}
+
+// The panel's outline is kept small and stretched: every pixel of the panel
+// is the one its outline drawn whole at the panel's size has.
+void TestShell::panelLooksAsItsOutlineDrawnWhole()
+{
+    QFETCH(QSize, size);
+    CollapsibleContainer panel;
+    panel.resize(size);
+    QImage shown(size, QImage::Format_ARGB32_Premultiplied);
+    shown.fill(Qt::transparent);
+    panel.render(&shown, QPoint(), QRegion(panel.rect()), {});
+    QImage whole(size, QImage::Format_ARGB32_Premultiplied);
+    whole.fill(Qt::transparent);
+    {
+        QPainter p(&whole);
+        CollapsibleContainer::paintOutline(p, QSizeF(size));
+    }
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            QVERIFY2(shown.pixel(x, y) == whole.pixel(x, y),
+                     qPrintable(QStringLiteral("pixel %1,%2: %3 against %4")
+                                    .arg(x).arg(y).arg(shown.pixel(x, y), 8, 16).arg(whole.pixel(x, y), 8, 16)));
 }
 
 void TestShell::oldScreenStaysUntilItsPictureIsTakenThenFadesOut_data()

@@ -10,6 +10,13 @@
 
 namespace yard {
 
+namespace {
+
+// The sign-in screens alive: the last to go lets go of the card's shadow.
+int g_backdrops = 0;
+
+} // namespace
+
 void paintCardShadow(QPainter &painter, const QRect &card)
 {
     const BoxShadow shadow = theme::signInCardShadow();
@@ -25,6 +32,7 @@ void paintCardShadow(QPainter &painter, const QRect &card)
 SignInBackdrop::SignInBackdrop(QWidget *parent)
     : QWidget(parent)
 {
+    ++g_backdrops;
     auto *outer = new QVBoxLayout(this);
     outer->setAlignment(Qt::AlignCenter);
 
@@ -50,6 +58,13 @@ SignInBackdrop::SignInBackdrop(QWidget *parent)
     heading->setObjectName(QStringLiteral("loginHeading"));
     heading->setAlignment(Qt::AlignCenter);
     m_cardLayout->addWidget(heading);
+}
+
+SignInBackdrop::~SignInBackdrop()
+{
+    // Once signed in, nothing paints the card's shadow until the next sign-in.
+    if (--g_backdrops == 0)
+        forgetBoxShadow(QSizeF(theme::signInCardSize), theme::signInCardShadow(), devicePixelRatioF());
 }
 
 void SignInBackdrop::paintEvent(QPaintEvent *)

@@ -19,11 +19,13 @@ void paintCardShadow(QPainter &painter, const QRect &card);
 // The sign-in screens' common frame: the yard picture under a 10 % black
 // veil, and a white card 420 by 540 in the middle with the logo and the
 // "Operators App" heading. Screens add their content to `cardLayout()`.
+// The card's kept shadow goes with the last of these screens.
 class SignInBackdrop : public QWidget
 {
     Q_OBJECT
 public:
     explicit SignInBackdrop(QWidget *parent = nullptr);
+    ~SignInBackdrop() override;
 
 protected:
     QWidget *card() const { return m_card; }

@@ -2,6 +2,7 @@
 
 #include "widgets/sidebar/collapsible_sidebar/collapsible_item_widget.h"
 #include "widgets/sidebar/collapsible_sidebar/collapsible_motion.h"
+#include "widgets/box_shadow.h"
 #include "widgets/theme.h"
 #include "utils/timings.h"
 
@@ -10,6 +11,9 @@
 #include <QPainterPath>
 #include <QVariantAnimation>
 
+#include <algorithm>
+#include <cmath>
+
 namespace yard {
 
 CollapsibleContainer::CollapsibleContainer(QWidget *parent)
@@ -17,6 +21,23 @@ CollapsibleContainer::CollapsibleContainer(QWidget *parent)
 {
     setObjectName(QStringLiteral("sidebarPanel"));
     setAttribute(Qt::WA_TranslucentBackground);
+}
+
+void CollapsibleContainer::paintOutline(QPainter &painter, QSizeF size)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(QPointF(0, 0), size).adjusted(0.5, 0.5, -0.5, -0.5);
+    // A soft, blurred edge: a few widening strokes fading out.
+    for (int i = 4; i >= 1; --i) {
+        QColor c = theme::sidebarShadow;
+        c.setAlphaF(c.alphaF() * (5 - i) / 4.0);
+        painter.setPen(QPen(c, i * 1.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(box, kRadius, kRadius);
+    }
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(theme::sidebarPanel);
+    painter.drawRoundedRect(box, kRadius, kRadius);
 }
 
 void CollapsibleContainer::paintEvent(QPaintEvent *event)
@@ -30,31 +51,27 @@ void CollapsibleContainer::paintEvent(QPaintEvent *event)
         p.fillRect(event->rect(), theme::sidebarPanel);
         return;
     }
-    // The colours are the theme's constants: the kept outline changes only
-    // with the size and the pixel ratio.
+    // The outline of a panel just large enough for its corners and edges,
+    // stretched from its middle row and column: past the corners an edge is
+    // the same all along. The colours are the theme's constants: the kept
+    // outline changes only with the pixel ratio (and a panel smaller than
+    // that, kept at its own size).
     const qreal dpr = devicePixelRatioF();
     const QSize pixels = (QSizeF(size()) * dpr).toSize();
-    if (m_outline.size() != pixels || m_outline.devicePixelRatio() != dpr) {
-        m_outline = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        m_outline.setDevicePixelRatio(dpr);
-        m_outline.fill(Qt::transparent);
-        QPainter o(&m_outline);
-        o.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        // A soft, blurred edge: a few widening strokes fading out.
-        for (int i = 4; i >= 1; --i) {
-            QColor c = theme::sidebarShadow;
-            c.setAlphaF(c.alphaF() * (5 - i) / 4.0);
-            o.setPen(QPen(c, i * 1.5));
-            o.setBrush(Qt::NoBrush);
-            o.drawRoundedRect(box, kRadius, kRadius);
-        }
-        o.setPen(Qt::NoPen);
-        o.setBrush(theme::sidebarPanel);
-        o.drawRoundedRect(box, kRadius, kRadius);
+    const int corner = int(std::ceil((kRadius + kEdge) * dpr)) + 1;
+    const QSize kept(std::min(pixels.width(), 2 * corner + 1), std::min(pixels.height(), 2 * corner + 1));
+    if (m_outline.size() != kept || m_outline.devicePixelRatio() != dpr) {
+        QImage outline(kept, QImage::Format_ARGB32_Premultiplied);
+        outline.setDevicePixelRatio(dpr);
+        outline.fill(Qt::transparent);
+        QPainter o(&outline);
+        paintOutline(o, QSizeF(kept) / dpr);
+        o.end();
+        m_outline = QPixmap::fromImage(std::move(outline));
     }
     // Only the parts asked for: the painter is clipped to them.
-    p.drawImage(QPointF(0, 0), m_outline);
+    p.scale(1 / dpr, 1 / dpr);
+    paintStretchedFromMiddle(p, QRect(QPoint(0, 0), pixels), m_outline, QPoint(kept.width() / 2, kept.height() / 2));
 }
 
 CollapsibleItemSelection::CollapsibleItemSelection(QWidget *parent)

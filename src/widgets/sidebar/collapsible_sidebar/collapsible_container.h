@@ -1,16 +1,17 @@
 #pragma once
 
 #include <QColor>
-#include <QImage>
+#include <QPixmap>
 #include <QWidget>
 
+class QPainter;
 class QVariantAnimation;
 
 namespace yard {
 
 // The sidebar's rounded, translucent panel box with its soft shadow. The
-// outline is drawn once for each size and kept: a repaint of any part of
-// the panel copies that part of it.
+// outline is drawn once, small, and kept: a repaint of any part of the panel
+// copies that part of it, stretched.
 class CollapsibleContainer : public QWidget
 {
     Q_OBJECT
@@ -22,11 +23,15 @@ public:
     // How far the edge's soft strokes reach into the panel.
     static constexpr int kEdge = 4;
 
+    // Paints the panel's outline, its fill and soft edge, for a panel of
+    // `size`, whole.
+    static void paintOutline(QPainter &painter, QSizeF size);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QImage m_outline;
+    QPixmap m_outline;
 };
 
 // The red highlight behind the selected entry; slides to its target offset.
