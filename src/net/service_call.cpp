@@ -5,6 +5,9 @@
 #include "net/notices.h"
 #include "utils/json.h"
 #include "utils/redaction.h"
+#include "utils/worker_result.h"
+
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <QDebug>
 
@@ -65,6 +68,35 @@ void failUnread(const CallRules &rules, const QString &path, const QString &reas
     fail(rules, failure, path);
 }
 
+QCoro::Task<void> onWorker(std::function<void()> work)
+{
+    co_await workerResult(QtConcurrent::run([work = std::move(work)] {
+        work();
+        return true;
+    }));
+}
+
+Guarded guardedCall(const std::function<void()> &attempt)
+{
+    Guarded guarded;
+    try {
+        attempt();
+    } catch (const JsonParseError &e) {
+        guarded.refused = e.message();
+    } catch (...) {
+        guarded.thrown = std::current_exception();
+    }
+    return guarded;
+}
+
+void settleGuarded(const Guarded &guarded, const CallRules &rules, const QString &path)
+{
+    if (guarded.thrown)
+        std::rethrow_exception(guarded.thrown);
+    if (guarded.refused)
+        failUnread(rules, path, *guarded.refused);
+}
+
 void readGuarded(const CallRules &rules, const QString &path, const std::function<void()> &attempt)
 {
     try {
@@ -118,6 +150,26 @@ QCoro::Task<boost::json::value> send(HttpRequest request, CallRules rules)
     co_return std::move(reply.document);
 }
 
+namespace {
+
+// The reply's document (HttpReply::document()), a long body read on a worker
+// thread, so that the UI thread does not stop for it.
+QCoro::Task<const boost::json::value *> documentOf(const HttpReply &reply)
+{
+    if (!reply.parsed->read && reply.body.size() >= kReadAwayBytes) {
+        const QByteArray body = reply.body;
+        std::optional<boost::json::value> document =
+            co_await workerResult(QtConcurrent::run([body] { return json::tryParse(body); }));
+        HttpReplyDocument &cache = *reply.parsed;
+        cache.readFrom = reply.body;
+        cache.document = std::move(document);
+        cache.read = true;
+    }
+    co_return reply.document();
+}
+
+} // namespace
+
 QCoro::Task<ReplyDocument> sendWithText(HttpRequest request, CallRules rules)
 {
     if (rules.load)
@@ -130,7 +182,8 @@ QCoro::Task<ReplyDocument> sendWithText(HttpRequest request, CallRules rules)
     failure.status = reply.status;
     failure.body = reply.body;
     // Read once: the crash-report link may have read it already.
-    const boost::json::value *document = reply.document();
+    auto reading = documentOf(reply);
+    const boost::json::value *document = co_await std::move(reading);
     failure.document = document;
     if (!rules.accepted.contains(reply.status)) {
         failure.kind = ServiceError::Kind::Status;
@@ -160,6 +213,10 @@ QCoro::Task<ReplyDocument> sendWithText(HttpRequest request, CallRules rules)
                              : QStringLiteral("The server did not carry out the request (success: false).");
         fail(rules, failure, path);
     }
+    // The document is handed on, not copied, when no other copy of the
+    // reply shares its reading.
+    if (reply.parsed.use_count() == 1)
+        co_return ReplyDocument{std::move(*reply.parsed->document), reply.body};
     co_return ReplyDocument{*document, reply.body};
 }
 

@@ -18,7 +18,9 @@
 #include <qcoro/qcorotask.h>
 
 #include <concepts>
+#include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <type_traits>
@@ -103,6 +105,27 @@ namespace service_call {
 // threw them; a failure of this call shows its notice, if any, and throws.
 QCoro::Task<boost::json::value> send(HttpRequest request, CallRules rules);
 
+// A reply at least this long is read as JSON, and into its record, on a
+// worker thread: the UI thread goes on meanwhile (a long list's page takes
+// tens of milliseconds to read).
+inline constexpr qsizetype kReadAwayBytes = 64 * 1024;
+
+// Runs `work` on a worker thread; goes on, on a later turn of the calling
+// thread, once it is done.
+QCoro::Task<void> onWorker(std::function<void()> work);
+
+// What a call made away from the thread of the call came to: the reason of
+// the JsonParseError it threw, or what else it threw.
+struct Guarded
+{
+    std::optional<QString> refused;
+    std::exception_ptr thrown;
+};
+Guarded guardedCall(const std::function<void()> &attempt);
+// Back on the thread of the call: throws what `guarded` kept, a refusal as
+// the failure of read() (failUnread()).
+void settleGuarded(const Guarded &guarded, const CallRules &rules, const QString &path);
+
 // A reply's JSON document beside the text it was read from.
 struct ReplyDocument
 {
@@ -163,11 +186,26 @@ QCoro::Task<Record> fetchWithText(HttpRequest request, CallRules rules,
         rules.refuseUnsuccessful = ListReply<Record>;
     const QString path = request.path;
     auto sending = sendWithText(std::move(request), rules);
-    const ReplyDocument reply = co_await std::move(sending);
-    co_return service_call::read<Record>(reply.document, rules, path,
-                                         [&reader, &reply](const boost::json::value &document) {
-                                             return reader(document, reply.text);
-                                         });
+    auto reply = std::make_shared<const ReplyDocument>(co_await std::move(sending));
+    if (reply->text.size() < kReadAwayBytes) {
+        co_return service_call::read<Record>(reply->document, rules, path,
+                                             [&reader, &reply](const boost::json::value &document) {
+                                                 return reader(document, reply->text);
+                                             });
+    }
+    // A long reply is read on a worker; what the reader refused or threw is
+    // told here, on the thread of the call, as it is for a short one.
+    struct Away
+    {
+        std::optional<Record> record;
+        Guarded guarded;
+    };
+    auto away = std::make_shared<Away>();
+    co_await onWorker([away, reader, reply] {
+        away->guarded = guardedCall([&] { away->record = reader(reply->document, reply->text); });
+    });
+    settleGuarded(away->guarded, rules, path);
+    co_return std::move(*away->record);
 }
 
 // The whole call: send, then read the document into the record. A list
@@ -184,6 +222,7 @@ QCoro::Task<Record> fetch(HttpRequest request, CallRules rules,
 
 // The reason a reader gave, for the failure of read().
 [[noreturn]] void failUnread(const CallRules &rules, const QString &path, const QString &reason);
+
 // Calls `attempt`; a JsonParseError it throws becomes failUnread().
 void readGuarded(const CallRules &rules, const QString &path, const std::function<void()> &attempt);
 

@@ -171,6 +171,17 @@ void TestServiceCall::failures_data()
     QTest::addRow("malformed record, quiet") << Peer::Answer << CannedReply::json(200, R"({"name":null})") << false
                                              << false << K::Parse << 200 << "^parse 200: .*name.*" << false
                                              << QStringList();
+    // A long reply is read on a worker thread, and fails the same way.
+    const QByteArray padding = R"(,"padding":")" + QByteArray(service_call::kReadAwayBytes, 'x') + '"';
+    QTest::addRow("malformed record, long reply")
+        << Peer::Answer << CannedReply::json(200, R"({"success":true,"name":7)" + padding + "}") << true << true
+        << K::Parse << 200 << "^parse 200: .*name.*" << true << popup;
+    QTest::addRow("no JSON, long reply") << Peer::Answer
+                                         << CannedReply::text(200, "<html>" + QByteArray(service_call::kReadAwayBytes, 'x'))
+                                         << false << true << K::Parse << 200 << "^parse 200: .+" << true << popup;
+    QTest::addRow("refused envelope, long reply")
+        << Peer::Answer << CannedReply::json(200, R"({"success":false)" + padding + "}") << true << true << K::Refused
+        << 200 << "^refused 200$" << true << popup;
     QTest::addRow("session ended") << Peer::Answer << CannedReply::json(401, "{}") << false << true << K::Session << 401
                                    << "^Unauthorized! Please login again\\.$" << true << popup;
     QTest::addRow("time-out") << Peer::Hang << ok << false << true << K::Timeout << 0 << ".+" << true << apiDialog;
@@ -229,10 +240,14 @@ void TestServiceCall::failures()
 void TestServiceCall::aReadableReplyIsTheRecord()
 {
     AppFixture app;
-    app.backend().on("POST", kPath, CannedReply::json(200, R"({"success":true,"name":"Ann"})"));
-    const Probe probe = runTask(service_call::fetch<Probe>(
-        makeRequest("POST", QString::fromLatin1(kPath), {}, "{}"), probeRules(true, true)));
-    QCOMPARE(probe.name, QStringLiteral("Ann"));
+    // A short reply is read as it comes, a long one on a worker thread.
+    const QByteArray padding = R"(,"padding":")" + QByteArray(service_call::kReadAwayBytes, 'x') + '"';
+    for (const QByteArray &rest : {QByteArray(), padding}) {
+        app.backend().on("POST", kPath, CannedReply::json(200, R"({"success":true,"name":"Ann")" + rest + "}"));
+        const Probe probe = runTask(service_call::fetch<Probe>(
+            makeRequest("POST", QString::fromLatin1(kPath), {}, "{}"), probeRules(true, true)));
+        QCOMPARE(probe.name, QStringLiteral("Ann"));
+    }
     QVERIFY(openDialogNames().isEmpty());
 }
 

@@ -8,6 +8,7 @@
 #include "controller/load.h"
 #include "controller/paged_list.h"
 #include "utils/launch.h"
+#include "utils/turn_queue.h"
 #include "widgets/lists/card_grid_view.h"
 #include "widgets/lists/list_panel.h"
 #include "widgets/lists/refreshable_list.h"
@@ -212,6 +213,20 @@ private Q_SLOTS:
         QTRY_COMPARE(f.model()->rowCount(), 47);
         // A short page is the last one.
         QTRY_VERIFY(!f.panel->list()->hasMore());
+    }
+
+    // A table of thousands of rows is measured a part at a time, over the
+    // turns after it opens: a unit far down the list that needs more room
+    // than the first ones still widens its column, and is never cut.
+    void laterRowsWidenTheirColumn()
+    {
+        ShownTable t(3000, 1100);
+        t.rows.data[2900].number = QStringLiteral("MSCU4102900-SPARE-UNIT-FAR-DOWN-THE-LIST");
+        TableView *table = t.table;
+        QVERIFY(QTest::qWaitForWindowExposed(table->window()));
+        QTRY_COMPARE(turnsQueued(), 0);
+        QVERIFY(table->columnWidth(1) >= table->contentWidth(2900, 1));
+        QVERIFY(!table->isCut(2900, 1));
     }
 
     void columnsTakeWhatTheirContentNeeds_data()

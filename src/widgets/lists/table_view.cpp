@@ -4,6 +4,7 @@
 #include "widgets/lists/card_grid_view.h"
 #include "widgets/lists/table_model.h"
 #include "widgets/theme.h"
+#include "utils/turn_queue.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -330,7 +331,7 @@ TableView::TableView(TableModel *model, TableStyle style, QWidget *parent)
 
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { remeasure(); });
     connect(m_model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first, int last) {
-        measureRows(first, last);
+        measureSoon(first, last);
         applyWidths();
         fitHeight();
     });
@@ -522,10 +523,40 @@ void TableView::remeasure()
         m_needs << headerNeed(column);
         m_cellNeeds << 0;
     }
+    ++m_measuring;
     if (!m_model->showsPlaceholders() && m_model->rowCount() > 0)
-        measureRows(0, m_model->rowCount() - 1);
+        measureSoon(0, m_model->rowCount() - 1);
     applyWidths();
     fitHeight();
+}
+
+void TableView::measureSoon(int first, int last)
+{
+    // A long list's first rows are measured now and the rest a few hundred
+    // a turn, so that a table of thousands of rows opens within a frame;
+    // the columns widen, should a later row need it, as they are measured.
+    constexpr int kRowsAtOnce = 200;
+    constexpr int kRowsATurn = 500;
+    const int now = std::min(last, first + kRowsAtOnce - 1);
+    measureRows(first, now);
+    const quint64 measuring = m_measuring;
+    const auto later = [this, measuring](int from, int to, const auto &again) -> void {
+        nextTurn(this, [this, measuring, from, to, again] {
+            // A table measured anew since (a new model, changed rows) has
+            // measured these rows already.
+            if (measuring != m_measuring || to >= m_model->rowCount())
+                return;
+            const int upTo = std::min(to, from + kRowsATurn - 1);
+            const QList<int> before = m_cellNeeds;
+            measureRows(from, upTo);
+            if (m_cellNeeds != before)
+                applyWidths();
+            if (upTo < to)
+                again(upTo + 1, to, again);
+        });
+    };
+    if (now < last)
+        later(now + 1, last, later);
 }
 
 void TableView::measureRows(int first, int last)
@@ -639,7 +670,9 @@ bool TableView::isFirstColumnFrozen() const
 
 void TableView::placeFrozen()
 {
-    if (!m_built)
+    // Made once the table shows, at the width it has then: before, a table
+    // is as narrow as a new widget is, and would seem to need one.
+    if (!m_built || !isVisible())
         return;
     if (!isFirstColumnFrozen()) {
         if (m_frozen)
@@ -681,6 +714,12 @@ QSize TableView::sizeHint() const
 QSize TableView::minimumSizeHint() const
 {
     return {200, m_style.fitsRows ? sizeHint().height() : horizontalHeader()->height() + m_rowHeight};
+}
+
+void TableView::showEvent(QShowEvent *event)
+{
+    QTableView::showEvent(event);
+    placeFrozen();
 }
 
 void TableView::resizeEvent(QResizeEvent *event)

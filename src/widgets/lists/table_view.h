@@ -97,6 +97,7 @@ Q_SIGNALS:
     void linkTapped(int row, int column);
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void updateGeometries() override;
@@ -104,6 +105,7 @@ protected:
 private:
     void remeasure();
     void measureRows(int first, int last);
+    void measureSoon(int first, int last);
     void applyWidths();
     void fitHeight();
     void placeFrozen();
@@ -124,6 +126,9 @@ private:
     // What each column's title and its cells need, measured once per content.
     QList<int> m_needs;
     QList<int> m_cellNeeds;
+    // Bumped as the table is measured anew; what was left to measure of an
+    // earlier measuring is dropped.
+    quint64 m_measuring = 0;
     // Widths measured, by column and text (rows repeat most texts).
     mutable QList<QHash<QString, int>> m_measured;
     int m_hoverRow = -1;
