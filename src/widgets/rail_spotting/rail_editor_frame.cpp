@@ -3,6 +3,7 @@
 #include "controller/current_yard.h"
 #include "controller/schedule/rail_spotting_controller.h"
 #include "utils/clock.h"
+#include "utils/turn_queue.h"
 #include "widgets/chrome/circular_progress.h"
 #include "widgets/chrome/customized_app_bar.h"
 #include "widgets/chrome/glyph_label.h"
@@ -384,9 +385,18 @@ void RailEditorFrame::resizeEvent(QResizeEvent *event)
 
 bool RailEditorFrame::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_area && (event->type() == QEvent::Resize || event->type() == QEvent::Show)
-        && m_pages->currentWidget() == m_scroll)
-        placeGrid();
+    if (watched == m_area && m_pages->currentWidget() == m_scroll) {
+        // The grid of a screen just shown is built the turn after it, not in
+        // the turn that builds and shows the screen.
+        if (event->type() == QEvent::Show) {
+            nextTurn(this, [this] {
+                if (m_pages->currentWidget() == m_scroll)
+                    placeGrid();
+            });
+        } else if (event->type() == QEvent::Resize) {
+            placeGrid();
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
 
