@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <optional>
+#include <tuple>
 #include <vector>
 
 namespace yard {
@@ -13,14 +14,12 @@ namespace yard {
 // One row of the inbound task list (and of the inbound print-job list) as
 // the list keeps it: what the row's cards show and what a tap on a card
 // looks at first, read from the record, and the record itself kept as the
-// JSON it came in, packed with the rest of its page (PackedItem). record()
-// reads the whole record back when the operator opens the row.
-//
-// The row reads as strictly as its record: fromJson() reads the record
-// (failing the whole reply as the record does), and toJson() writes the
-// record.
-struct InboundRow
+// JSON it came in, packed with the rest of its page (PackedRecordRow).
+// record() reads the whole record back when the operator opens the row.
+struct InboundRow : PackedRecordRow<InboundRow, InboundDatum>
 {
+    static constexpr auto kRecordName = "inbound task";
+
     // What the cards show of one cargo: its lot and its figures.
     struct Cargo
     {
@@ -41,22 +40,16 @@ struct InboundRow
     std::vector<Cargo> cargo;
     // Whether the unit still needs its inspection.
     bool pendingInspection = false;
-    // The record's JSON, packed with its page (alone when the row is read
-    // alone).
-    PackedItem packed;
 
-    // The whole record.
-    InboundDatum record() const;
-
-    static InboundRow fromJson(const boost::json::value &v);
-    // The row of a record made here (a record written by toJson() reads back
-    // as itself).
-    static InboundRow of(const InboundDatum &record);
-    boost::json::object toJson() const;
-    // Rows are equal when they show the same and hold the same record.
-    friend bool operator==(const InboundRow &a, const InboundRow &b);
+    // What the row shows.
+    auto shown() const
+    {
+        return std::tie(id, equipmentNumber, equipmentStatus, customer, currentLocation, commodityType,
+                        transloadService, cargo, pendingInspection);
+    }
 
 private:
+    friend PackedRecordRow;
     static InboundRow read(const InboundDatum &record, const boost::json::value &v);
 };
 
