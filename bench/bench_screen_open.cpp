@@ -259,7 +259,7 @@ QString taskListDeeper(Tour &tour)
 {
     if (!waitUntil([] { return !TaskListController::to().inbound.rows().empty(); }, 30000))
         return QStringLiteral("no inbound task to open");
-    const InboundDatum unit = TaskListController::to().inbound.rows().front();
+    const InboundDatum unit = TaskListController::to().inbound.rows().front().record();
     TaskListController::to().selectedInboundDatum = unit;
     if (QString failure = tour.openPushed(QStringLiteral("Transload"), [unit] {
             SidebarController::to().pushScreen([unit](QWidget *parent) { return new TransloadScreen(LoadingTaskRecord(unit), parent); });

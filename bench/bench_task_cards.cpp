@@ -13,7 +13,7 @@
 #include "controller/transload/inbound_transload_controller.h"
 #include "controller/paged_list.h"
 #include "controller/registry.h"
-#include "model/task_list/inbound_task_model.h"
+#include "model/task_list/inbound_row.h"
 #include "platform/process_setup.h"
 #include "view/task_list/inbound_task_grid_card_screen.h"
 #include "widgets/lists/card_grid_view.h"
@@ -57,7 +57,7 @@ InboundTaskModel rows(int count, int from = 0)
         row["equipmentStatus"] = "ARRIVED";
         row["billedAmount"] = 0;
         row["pendingInspections"] = boost::json::array(i % 3 ? 0 : 1, "LOADED INBOUND EQUIPMENT");
-        model.data.push_back(InboundDatum::fromJson(row));
+        model.data.push_back(InboundRow::fromJson(row));
     }
     return model;
 }
@@ -71,7 +71,7 @@ public:
         : TaskGridPage(list, &InboundTaskGridCardScreen::cardContent, &open)
     {
     }
-    static void open(const InboundDatum &) {}
+    static void open(const InboundRow &) {}
 };
 
 std::unique_ptr<PagedList<InboundTaskModel, LoadStage>> makeList(int count)

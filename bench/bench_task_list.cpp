@@ -1,6 +1,6 @@
 // Reading a 1,000-row inbound task page into records, against the bare parse
 // of the same bytes. Target: records cost at most 1.5x the parse.
-#include "model/task_list/inbound_task_model.h"
+#include "model/task_list/inbound_row.h"
 #include "utils/json.h"
 
 #include "platform/process_setup.h"

@@ -23,6 +23,7 @@
 #include "model/schedule/schedule_equipment.h"
 #include "model/schedule/switch_delivery.h"
 #include "model/street_turn/street_turn_request.h"
+#include "model/task_list/inbound_row.h"
 #include "model/task_list/inbound_task_model.h"
 #include "model/task_list/storage_model.h"
 #include "model/task_list/temporary_storage.h"

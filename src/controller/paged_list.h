@@ -191,11 +191,14 @@ public:
                             std::make_move_iterator(reply.end()));
         if (m_take)
             m_take(m_model, *settled.value);
-        if (count < endThreshold()) {
+        // A list that is whole keeps the room it has for more rows (less
+        // than its rows take): fitting the rows to their count would copy
+        // them to a new block while the old one is still held, the highest
+        // moment of a long list, and the freed block stays with the heap for
+        // reuse. The room goes with the rows once the section is left
+        // (keepFirstPage()).
+        if (count < endThreshold())
             setAtEnd(true);
-            // The list is whole: the room kept for more rows goes.
-            m_model.data.shrink_to_fit();
-        }
         Q_EMIT rowsAppended(first, count);
     }
 

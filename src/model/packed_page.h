@@ -34,6 +34,19 @@ Page packedPageFromJson(const boost::json::value &v, QByteArrayView text = {})
     return page;
 }
 
+// Defines T::fromJson and T::toJson of a list reply whose rows keep their
+// records packed (the page read by packedPageFromJson()). Use it where T is
+// declared (inside its namespace).
+#define YARD_PACKED_LIST_REPLY_JSON(T)                                                                                 \
+    T T::fromJson(const boost::json::value &v)                                                                         \
+    {                                                                                                                  \
+        return ::yard::records::packedPageFromJson<T>(v);                                                              \
+    }                                                                                                                  \
+    boost::json::object T::toJson() const                                                                              \
+    {                                                                                                                  \
+        return ::yard::records::replyToJson(*this);                                                                    \
+    }
+
 // The records of `rows` (Row::record() for each), each page unpacked once;
 // `what` names a record in a parse failure.
 template <typename Datum, typename Row>

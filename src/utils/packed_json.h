@@ -82,4 +82,44 @@ private:
     bool m_outer = false;
 };
 
+// What the rows of a long list that keep their records packed share: the
+// record's JSON, packed with the row's page (alone when the row is read
+// alone), and the record read back whole. `Row` derives from it, reads what
+// it shows from a record in `static Row read(const Datum &, const
+// boost::json::value &)`, which ends with keep(), names its record (in a
+// parse failure) in `Row::kRecordName` and gives what it shows in shown()
+// (a tuple). The row reads as strictly as its record, and writes its
+// record; rows are equal when they show the same and hold the same record.
+template <typename Row, typename Datum>
+struct PackedRecordRow
+{
+    // The record's JSON, packed with its page.
+    PackedItem packed;
+
+    // The whole record (an empty one for a row that keeps none).
+    Datum record() const
+    {
+        if (packed.isEmpty())
+            return {};
+        return Datum::fromJson(packed.unpack(QString::fromLatin1(Row::kRecordName)));
+    }
+
+    static Row fromJson(const boost::json::value &v) { return Row::read(Datum::fromJson(v), v); }
+    // The row of a record made here (a record written by toJson() reads back
+    // as itself).
+    static Row of(const Datum &record) { return Row::read(record, record.toJson()); }
+    boost::json::object toJson() const { return record().toJson(); }
+
+    friend bool operator==(const Row &a, const Row &b) { return a.shown() == b.shown() && a.record() == b.record(); }
+
+protected:
+    // Keeps `v` as the row's record: packed alone, unless the row's page
+    // packs the records of its rows together (PagePacking).
+    void keep(const boost::json::value &v)
+    {
+        if (!PagePacking::active())
+            packed = PackedItem(v);
+    }
+};
+
 } // namespace yard

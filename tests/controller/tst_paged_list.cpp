@@ -10,6 +10,7 @@
 #include "controller/paged_list.h"
 #include "controller/section_failure.h"
 #include "controller/selected_refetch.h"
+#include "model/packed_page.h"
 #include "services/ocean_booking/ocean_booking_service.h"
 #include "services/schedule/rail_spotting_service.h"
 #include "services/task_list/task_list_service.h"
@@ -646,8 +647,8 @@ SelectedRefetch<InboundDatum>::Rules selectedInboundReads(QProperty<InboundDatum
         .replace = [&selection](InboundDatum row) { selection = std::move(row); },
         .identity = {[](const InboundDatum &row) { return row.id; }, [](const InboundDatum &row) { return row.equipmentNumber; }},
         .fetch = [](InboundDatum) -> QCoro::Task<std::vector<InboundDatum>> {
-            InboundTaskModel page = co_await fetchRows(InboundTaskFilter{}, 1);
-            co_return std::move(page.data);
+            const InboundTaskModel page = co_await fetchRows(InboundTaskFilter{}, 1);
+            co_return records::recordsOf<InboundDatum>(page.data, QStringLiteral("inbound task"));
         },
         .what = QStringLiteral("the selected task"),
     };

@@ -1,4 +1,5 @@
 #include "model/profile/user.h"
+#include "model/task_list/inbound_row.h"
 #include "model/task_list/inbound_task_model.h"
 #include "utils/date_time_utils.h"
 #include "utils/json.h"
@@ -353,7 +354,7 @@ void TestJson::repeatedDatesReadAsSentInTheCurrentZone()
         const InboundTaskModel model = InboundTaskModel::fromJson(json::parse(bytes));
         QCOMPARE(model.data.size(), std::size_t(3 * dates.size()));
         for (int i = 0; i < 3 * dates.size(); ++i) {
-            const InboundDatum &row = model.data[std::size_t(i)];
+            const InboundDatum row = model.data[std::size_t(i)].record();
             for (const auto &[read, text] : {std::pair(row.scheduleDate, dates[i % dates.size()]),
                                              std::pair(row.callDate, dates[(i * 5) % dates.size()])}) {
                 const std::optional<QDateTime> alone = DateTimeUtils::fromUtcString(text);

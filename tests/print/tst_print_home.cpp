@@ -56,9 +56,9 @@ QString textAt(const boost::json::object &body, const char *key)
     return value && value->is_string() ? QString::fromUtf8(value->as_string().c_str()) : QStringLiteral("<none>");
 }
 
-InboundDatum inbound(const char *json)
+InboundRow inbound(const char *json)
 {
-    return InboundDatum::fromJson(boost::json::parse(json));
+    return InboundRow::fromJson(boost::json::parse(json));
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "controller/loading_instruction/loading_instruction_controller.h"
 #include "controller/location/location_controller.h"
 #include "controller/task_list/task_list_controller.h"
+#include "model/packed_page.h"
 #include "services/equipment_check/equipment_check_service.h"
 #include "loading_instruction_data.h"
 #include "standin_fixture.h"
@@ -164,9 +165,10 @@ void TestLoadingInstructionStandin::instructionsOfATask()
         // A unit as the task list read it: its bookings name the orders.
         const auto *model = &TaskListController::to().inbound.model();
         QVERIFY(model);
-        const auto unit = std::find_if(model->data.begin(), model->data.end(),
+        const std::vector<InboundDatum> units = records::recordsOf<InboundDatum>(model->data, QStringLiteral("inbound task"));
+        const auto unit = std::find_if(units.begin(), units.end(),
                                        [](const InboundDatum &d) { return !d.transloadBookings.empty(); });
-        QVERIFY(unit != model->data.end());
+        QVERIFY(unit != units.end());
         id = unit->id.value();
         orders = store().ordersOfInbound.value(id);
         for (const auto &booking : unit->transloadBookings)

@@ -71,7 +71,7 @@ private Q_SLOTS:
         QFETCH(bool, intoStorage);
         auto &tasks = TaskListController::to();
         QVERIFY(tasks.inboundPrint.rowCount() > 0);
-        const InboundDatum row = tasks.inboundPrint.rows().front();
+        const InboundDatum row = tasks.inboundPrint.rows().front().record();
 
         openLoadingInstruction(row, true);
         auto &selection = LoadingInstructionController::to();

@@ -87,7 +87,8 @@ void TestTaskListStandin::inboundPagesThroughTheDay()
 
     int pending = 0;
     QSet<QString> ids;
-    for (const InboundDatum &row : c.inbound.rows()) {
+    for (const InboundRow &shown : c.inbound.rows()) {
+        const InboundDatum row = shown.record();
         ids.insert(*row.id);
         QVERIFY(row.billedAmount);
         QCOMPARE(row.currentLocation, std::optional<QString>("EASTPIER"));
@@ -99,8 +100,8 @@ void TestTaskListStandin::inboundPagesThroughTheDay()
     // Only the units whose bookings need labels are print jobs.
     const auto &print = c.inboundPrint.rows();
     QVERIFY(!print.empty() && print.size() < 21);
-    for (const InboundDatum &row : print)
-        QVERIFY(*row.transloadBookings.at(0).isLabelRequired);
+    for (const InboundRow &row : print)
+        QVERIFY(*row.record().transloadBookings.at(0).isLabelRequired);
     QCOMPARE(c.storage.rows().size(), std::size_t(21));
 }
 
@@ -133,7 +134,7 @@ void TestTaskListStandin::searchesNarrowTheLists()
     c.inbound.search = QStringLiteral("MSCU");
     runTask(c.inbound.loadFirst());
     QVERIFY(!c.inbound.rows().empty());
-    for (const InboundDatum &row : c.inbound.rows()) {
+    for (const InboundRow &row : c.inbound.rows()) {
         QVERIFY(row.equipmentNumber->startsWith(QLatin1String("MSCU")));
         QCOMPARE(row.equipmentNumber->size(), 11);
     }

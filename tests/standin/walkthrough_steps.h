@@ -186,10 +186,10 @@ inline void openFirstInboundUnit(TaskGridPage *page, LoadingInstruction *&screen
     const auto rows = TaskListController::to().inbound.rows();
     int index = -1;
     for (int i = 0; i < int(rows.size()) && index < 0; ++i)
-        if (rows.at(std::size_t(i)).pendingInspections.empty() && !rows.at(std::size_t(i)).cargo.empty())
+        if (!rows.at(std::size_t(i)).pendingInspection && !rows.at(std::size_t(i)).cargo.empty())
             index = i;
     QVERIFY(index >= 0);
-    const InboundDatum unit = rows.at(std::size_t(index));
+    const InboundRow &unit = rows.at(std::size_t(index));
     QCOMPARE(cardTitles(page->view()).value(index), unit.equipmentNumber.value_or(QString()));
     tapCard(page->view(), index);
     QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<LoadingInstruction *>(shown()), kWaitMs);

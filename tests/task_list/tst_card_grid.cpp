@@ -8,7 +8,7 @@
 #include "widgets_support.h"
 
 #include "controller/paged_list.h"
-#include "model/task_list/inbound_task_model.h"
+#include "model/task_list/inbound_row.h"
 #include "view/task_list/inbound_task_grid_card_screen.h"
 #include "widgets/chrome/elided_label.h"
 #include "widgets/lists/card_grid_view.h"
@@ -44,7 +44,7 @@ InboundTaskModel rows(int count, int from = 0, const QString &customer = QString
         row.id = QStringLiteral("E%1").arg(i);
         row.equipmentNumber = QStringLiteral("EQ%1").arg(i);
         row.customer = customer;
-        model.data.push_back(row);
+        model.data.push_back(InboundRow::of(row));
     }
     return model;
 }
@@ -58,7 +58,7 @@ public:
     {
         s_opened.clear();
     }
-    static void open(const InboundDatum &row) { s_opened.append(row.equipmentNumber.value_or(QString())); }
+    static void open(const InboundRow &row) { s_opened.append(row.equipmentNumber.value_or(QString())); }
     static QStringList s_opened;
 };
 QStringList Page::s_opened;

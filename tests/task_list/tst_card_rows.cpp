@@ -3,7 +3,7 @@
 // badges, and the card grid's columns.
 #include "widgets_support.h"
 
-#include "model/task_list/inbound_task_model.h"
+#include "model/task_list/inbound_row.h"
 #include "model/task_list/storage_model.h"
 #include "model/task_list/temporary_storage.h"
 #include "view/task_list/inbound_task_grid_card_screen.h"
@@ -124,7 +124,7 @@ private Q_SLOTS:
         QFETCH(QString, title);
         QFETCH(QString, marker);
         QFETCH(QStringList, rows);
-        const InboundDatum row = InboundDatum::fromJson(parse(json));
+        const InboundRow row = InboundRow::fromJson(parse(json));
         const TaskCardContent card = InboundTaskGridCardScreen::cardContent(row);
         QCOMPARE(card.title, title);
         QCOMPARE(::marker(card), marker);

@@ -4,6 +4,7 @@
 
 #include "task_list_support.h"
 
+#include "model/task_list/inbound_row.h"
 #include "model/task_list/inbound_task_model.h"
 #include "model/task_list/storage_model.h"
 #include "model/task_list/temporary_storage.h"
@@ -74,6 +75,7 @@ class TestTaskListModels : public QObject
 
 private Q_SLOTS:
     void readsAnInboundRow();
+    void inboundRowsShowTheirRecordsAndKeepThemWhole();
     void readsStorageAndTemporaryRows();
     void badRepliesFail_data();
     void badRepliesFail();
@@ -93,7 +95,7 @@ void TestTaskListModels::readsAnInboundRow()
     const auto model = InboundTaskModel::fromJson(parsed(pageJson(&inboundRowJson, 1, 2)));
     QCOMPARE(model.success, std::optional<bool>(true));
     QCOMPARE(model.data.size(), std::size_t(2));
-    const InboundDatum &row = model.data.at(1);
+    const InboundDatum row = model.data.at(1).record();
     QCOMPARE(row.equipmentNumber, std::optional<QString>("TTGX 204102"));
     QCOMPARE(row.balance, std::optional<double>(125.0));
     QCOMPARE(row.billedAmount, std::optional<double>(850.5));
@@ -116,13 +118,46 @@ void TestTaskListModels::readsAnInboundRow()
     QCOMPARE(inspection.inspectionPicture->pictureName, std::optional<QString>("TTGX 204100 SEALED DOOR.jpg"));
     QCOMPARE(inspection.bulkHeadInstalled, (boost::json::value(boost::json::array{1, 2})));
     QCOMPARE(row.pendingInspections.size(), std::size_t(0));
-    QCOMPARE(model.data.at(0).pendingInspections.size(), std::size_t(1));
+    QCOMPARE(model.data.at(0).record().pendingInspections.size(), std::size_t(1));
 
     // The correctly spelled key is a different key.
     auto spelled = inspection.toJson();
     spelled.erase("numeriorAndExterior");
     spelled["interiorAndExterior"] = true;
     QVERIFY(inbound_task_list::Inspection::fromJson(spelled).numeriorAndExterior.is_null());
+}
+
+// A page's rows hold what their cards show of their records, and give the
+// records back whole; a row read alone or made from its record is the same.
+void TestTaskListModels::inboundRowsShowTheirRecordsAndKeepThemWhole()
+{
+    const QByteArray page = pageJson(&inboundRowJson, 1, 3);
+    const boost::json::array sent = parsed(page).at("data").as_array();
+    const auto model = InboundTaskModel::fromJson(parsed(page));
+    QCOMPARE(model.data.size(), sent.size());
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+        const InboundDatum record = InboundDatum::fromJson(sent[i]);
+        const InboundRow &row = model.data[i];
+        QVERIFY(row.record() == record);
+        QCOMPARE(row.id, record.id);
+        QCOMPARE(row.equipmentNumber, record.equipmentNumber);
+        QCOMPARE(row.equipmentStatus, record.equipmentStatus);
+        QCOMPARE(row.customer, record.customer);
+        QCOMPARE(row.currentLocation, record.currentLocation);
+        QCOMPARE(row.commodityType, record.commodityType);
+        QCOMPARE(row.transloadService, record.transloadService);
+        QCOMPARE(row.pendingInspection, !record.pendingInspections.empty());
+        QCOMPARE(row.cargo.size(), record.cargo.size());
+        for (std::size_t c = 0; c < row.cargo.size(); ++c) {
+            QCOMPARE(row.cargo[c].lotNumber, record.cargo[c].lotNumber);
+            QCOMPARE(row.cargo[c].cargoAmount, record.cargo[c].cargoAmount);
+            QCOMPARE(row.cargo[c].cargoWeight, record.cargo[c].cargoWeight);
+        }
+        QVERIFY(InboundRow::fromJson(sent[i]) == row);
+        QVERIFY(InboundRow::of(record) == row);
+    }
+    QCOMPARE(model.data.at(0).pendingInspection, true);
+    QCOMPARE(model.data.at(1).cargo.size(), std::size_t(1));
 }
 
 void TestTaskListModels::readsStorageAndTemporaryRows()

@@ -134,7 +134,7 @@ PrintingPreview *openPreview(bool customLabel, bool twoCars)
                         .arg(customLabel ? QStringLiteral("true") : QStringLiteral("false"))
                         .toUtf8()));
     selection.selectedCargo = CargoAssigned::fromJson(json::parse(R"({"cargoId":"c-1","grade":"No. 2 Yellow"})"));
-    const InboundDatum row = TaskListController::to().inboundPrint.rows().front();
+    const InboundDatum row = TaskListController::to().inboundPrint.rows().front().record();
     SidebarController::to().pushScreen([row](QWidget *parent) {
         return new PrintingPreview({row, QStringLiteral("NFG-2291"), QStringLiteral("inbound"), false, QString()}, parent);
     });

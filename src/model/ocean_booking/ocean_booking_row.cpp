@@ -3,7 +3,6 @@
 #include "model/packed_page.h"
 #include "utils/date_time_utils.h"
 
-#include <tuple>
 #include <utility>
 
 namespace yard {
@@ -32,8 +31,7 @@ Row Row::read(const Datum &booking, const boost::json::value &v)
     row.allowSplit = booking.allowSplit;
     row.totalQuantityRequested = booking.totalQuantityRequested;
     row.totalQuantityAssigned = booking.totalQuantityAssigned;
-    if (!PagePacking::active())
-        row.packed = PackedItem(v);
+    row.keep(v);
     return row;
 }
 
@@ -57,54 +55,13 @@ Row Row::fromJson(const boost::json::value &v)
     return read(booking, v);
 }
 
-Row Row::of(const Datum &booking)
-{
-    return read(booking, booking.toJson());
-}
-
-Datum Row::record() const
-{
-    if (packed.isEmpty())
-        return {};
-    return Datum::fromJson(packed.unpack(QStringLiteral("ocean booking")));
-}
-
-boost::json::object Row::toJson() const
-{
-    return record().toJson();
-}
-
-namespace {
-
-auto shown(const Row &r)
-{
-    return std::tie(r.id, r.bookingNumber, r.status, r.shouldHold, r.customer, r.forwarder, r.transloadOrderNumbers,
-                    r.shippingLineCode, r.vesselName, r.earliestReceivingDate, r.latestReceivingDate, r.portOfLoading,
-                    r.allowSplit, r.totalQuantityRequested, r.totalQuantityAssigned);
-}
-
-} // namespace
-
-bool operator==(const Row &a, const Row &b)
-{
-    return shown(a) == shown(b) && a.record() == b.record();
-}
-
 } // namespace ocean_booking
 
-OceanBooking OceanBooking::fromJson(const boost::json::value &v)
-{
-    return records::packedPageFromJson<OceanBooking>(v);
-}
+YARD_PACKED_LIST_REPLY_JSON(OceanBooking)
 
 OceanBooking OceanBooking::fromReply(const boost::json::value &v, QByteArrayView text)
 {
     return records::packedPageFromJson<OceanBooking>(v, text);
-}
-
-boost::json::object OceanBooking::toJson() const
-{
-    return records::replyToJson(*this);
 }
 
 OceanBooking OceanBooking::empty()

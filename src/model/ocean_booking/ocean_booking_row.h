@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <optional>
+#include <tuple>
 #include <vector>
 
 namespace yard {
@@ -20,8 +21,10 @@ namespace ocean_booking {
 // booking itself kept as the JSON it came in, packed with the rest of its
 // page. record() reads the whole booking back when the operator opens it.
 // The row reads as strictly as its booking, and writes the booking.
-struct Row
+struct Row : PackedRecordRow<Row, Datum>
 {
+    static constexpr auto kRecordName = "ocean booking";
+
     std::optional<QString> id;
     std::optional<QString> bookingNumber;
     std::optional<QString> status;
@@ -39,21 +42,20 @@ struct Row
     std::optional<bool> allowSplit;
     std::optional<JsonNumber> totalQuantityRequested;
     std::optional<JsonNumber> totalQuantityAssigned;
-    // The booking's JSON, packed with its page (alone when the row is read
-    // alone).
-    PackedItem packed;
 
-    // The whole booking.
-    Datum record() const;
-
+    // Reads the booking strictly, its dates but the card's two left unread.
     static Row fromJson(const boost::json::value &v);
-    // The row of a booking made here.
-    static Row of(const Datum &booking);
-    boost::json::object toJson() const;
-    // Rows are equal when they show the same and hold the same booking.
-    friend bool operator==(const Row &a, const Row &b);
+
+    // What the row shows.
+    auto shown() const
+    {
+        return std::tie(id, bookingNumber, status, shouldHold, customer, forwarder, transloadOrderNumbers,
+                        shippingLineCode, vesselName, earliestReceivingDate, latestReceivingDate, portOfLoading,
+                        allowSplit, totalQuantityRequested, totalQuantityAssigned);
+    }
 
 private:
+    friend PackedRecordRow;
     static Row read(const Datum &booking, const boost::json::value &v);
 };
 

@@ -44,8 +44,6 @@ InboundDatum InboundDatum::withReleaseDate(const QDateTime &releaseTime) const
     return fromJson(o);
 }
 
-YARD_LIST_REPLY_JSON(InboundTaskModel)
-
 bool InboundDatum::isEmpty() const
 {
     return *this == InboundDatum{};

@@ -15,7 +15,8 @@
 
 namespace yard {
 
-// The rows of the inbound task list and of the inbound print-job list: inbound
+// The records of the inbound task list and of the inbound print-job list
+// (their rows keep them packed: model/task_list/inbound_row.h): inbound
 // equipment (railcars and containers) with work on the selected day.
 //
 // Every member bears the name of its JSON key. Absent keys and nulls read as
@@ -103,20 +104,6 @@ struct InboundDatum
     // that include this header do not build the comparison.
     bool isEmpty() const;
     friend bool operator==(const InboundDatum &, const InboundDatum &) = default;
-};
-
-// The reply of the inbound task list request.
-struct InboundTaskModel
-{
-    std::optional<bool> success;
-    boost::json::value errors;
-    std::vector<QString> messages;
-    std::optional<JsonNumber> totalCount;
-    std::vector<InboundDatum> data;
-
-    static InboundTaskModel fromJson(const boost::json::value &v);
-    boost::json::object toJson() const;
-    friend bool operator==(const InboundTaskModel &, const InboundTaskModel &) = default;
 };
 
 } // namespace yard

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <optional>
+#include <tuple>
 #include <vector>
 
 namespace yard {
@@ -16,15 +17,17 @@ namespace yard {
 // One row of the yard inventory as its list keeps it: what the row's card
 // shows and what finds the row again, read from the record, and the record
 // itself kept as the JSON it came in, packed with the rest of its page
-// (PackedItem). A list of thousands of rows holds about a kilobyte and a
+// (PackedRecordRow). A list of thousands of rows holds about a kilobyte and a
 // half a row this way, where the records read into fields took about eight;
 // record() reads the whole record back when the operator opens it.
 //
 // The row reads as strictly as its record: fromJson() reads the record
 // (failing the whole reply as the record does), and toJson() writes the
 // record.
-struct YardEqRow
+struct YardEqRow : PackedRecordRow<YardEqRow, YardEqDatum>
 {
+    static constexpr auto kRecordName = "yard equipment";
+
     std::optional<QString> equipmentNumber;
     std::optional<QString> id;
     std::optional<QString> equipmentType;
@@ -46,22 +49,17 @@ struct YardEqRow
     std::optional<QString> currentCompany;
     std::optional<QString> currentDriver;
     std::optional<QString> currentMovementType;
-    // The record's JSON, packed with its page (alone when the row is read
-    // alone).
-    PackedItem packed;
 
-    // The whole record.
-    YardEqDatum record() const;
-
-    static YardEqRow fromJson(const boost::json::value &v);
-    // The row of a record made here (a record written by toJson() reads back
-    // as itself).
-    static YardEqRow of(const YardEqDatum &record);
-    boost::json::object toJson() const;
-    // Rows are equal when they show the same and hold the same record.
-    friend bool operator==(const YardEqRow &a, const YardEqRow &b);
+    // What the row shows.
+    auto shown() const
+    {
+        return std::tie(equipmentNumber, id, equipmentType, currentAssignmentType, lastBookingNumber, line,
+                        lastYardLocation, equipmentSize, equipmentStatus, age, maxWeight, tare, lastDateIn,
+                        lastModifiedDate, pendingInspection, currentCompany, currentDriver, currentMovementType);
+    }
 
 private:
+    friend PackedRecordRow;
     static YardEqRow read(const YardEqDatum &record, const boost::json::value &v);
 };
 

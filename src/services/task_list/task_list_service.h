@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/task_list/inbound_row.h"
 #include "model/task_list/inbound_task_model.h"
 #include "model/task_list/storage_model.h"
 #include "model/task_list/temporary_storage.h"

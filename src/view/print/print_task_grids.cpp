@@ -20,7 +20,7 @@ QString wholePart(double value)
 
 } // namespace
 
-QString InboundPrintTaskGridCardScreen::amountText(const InboundDatum &row)
+QString InboundPrintTaskGridCardScreen::amountText(const InboundRow &row)
 {
     const bool bags = row.transloadService && *row.transloadService == QLatin1String("BAG");
     const QString unit = bags ? QStringLiteral(" bag") : QStringLiteral(" kg");
@@ -31,7 +31,7 @@ QString InboundPrintTaskGridCardScreen::amountText(const InboundDatum &row)
     return (value ? wholePart(*value) : QStringLiteral("0")) + unit;
 }
 
-TaskCardContent InboundPrintTaskGridCardScreen::buildCard(const InboundDatum &row)
+TaskCardContent InboundPrintTaskGridCardScreen::buildCard(const InboundRow &row)
 {
     TaskCardContent card;
     card.icon = QStringLiteral("print");
@@ -44,9 +44,9 @@ TaskCardContent InboundPrintTaskGridCardScreen::buildCard(const InboundDatum &ro
     return card;
 }
 
-void InboundPrintTaskGridCardScreen::openRow(const InboundDatum &row)
+void InboundPrintTaskGridCardScreen::openRow(const InboundRow &row)
 {
-    openLoadingInstruction(row, true);
+    openLoadingInstruction(row.record(), true);
 }
 
 InboundPrintTaskGridCardScreen::InboundPrintTaskGridCardScreen(QWidget *parent)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/task_list/inbound_task_model.h"
+#include "model/task_list/inbound_row.h"
 #include "model/task_list/storage_model.h"
 #include "widgets/task_list/task_card_grid.h"
 
@@ -17,9 +17,9 @@ public:
 
     // "120 bag" (the first cargo's amount, when the service is "BAG") or
     // "0 kg" (its weight), cut at the decimal point.
-    static QString amountText(const InboundDatum &row);
-    static TaskCardContent buildCard(const InboundDatum &row);
-    static void openRow(const InboundDatum &row);
+    static QString amountText(const InboundRow &row);
+    static TaskCardContent buildCard(const InboundRow &row);
+    static void openRow(const InboundRow &row);
 };
 
 // The "Storage" tab: a card per row of the storage print list.

@@ -10,7 +10,7 @@
 
 namespace yard {
 
-QString InboundTaskGridCardScreen::_cargoTotalLabel(const InboundDatum &row)
+QString InboundTaskGridCardScreen::_cargoTotalLabel(const InboundRow &row)
 {
     const bool bags = row.transloadService && *row.transloadService == QLatin1String("BAG");
     double sum = 0;
@@ -20,7 +20,7 @@ QString InboundTaskGridCardScreen::_cargoTotalLabel(const InboundDatum &row)
     return QString::number(whole) + (bags ? QStringLiteral(" bag") : QStringLiteral(" kg"));
 }
 
-QString InboundTaskGridCardScreen::lotLabel(const InboundDatum &row)
+QString InboundTaskGridCardScreen::lotLabel(const InboundRow &row)
 {
     if (!row.cargo.empty()) {
         const auto &lot = row.cargo.front().lotNumber;
@@ -30,12 +30,12 @@ QString InboundTaskGridCardScreen::lotLabel(const InboundDatum &row)
     return QStringLiteral("--");
 }
 
-TaskCardContent InboundTaskGridCardScreen::cardContent(const InboundDatum &row)
+TaskCardContent InboundTaskGridCardScreen::cardContent(const InboundRow &row)
 {
     TaskCardContent card;
     card.icon = QStringLiteral("inventory_2");
     card.title = row.equipmentNumber.value_or(QString());
-    card.pending = !row.pendingInspections.empty();
+    card.pending = row.pendingInspection;
     card.lines = {
         {{QStringLiteral("person"), orNa(row.customer)}, {QStringLiteral("local_shipping"), orNa(row.transloadService)}},
         {{QStringLiteral("sell"), lotLabel(row)}, {QStringLiteral("all_inbox"), orNa(row.commodityType)}},
@@ -44,8 +44,9 @@ TaskCardContent InboundTaskGridCardScreen::cardContent(const InboundDatum &row)
     return card;
 }
 
-void InboundTaskGridCardScreen::openRow(const InboundDatum &row)
+void InboundTaskGridCardScreen::openRow(const InboundRow &shown)
 {
+    const InboundDatum row = shown.record();
     if (!row.pendingInspections.empty()) {
         // The unit needs its inspection first; the loading instructions
         // wait until it is done.
