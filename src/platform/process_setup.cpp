@@ -18,7 +18,6 @@ namespace yard {
 void prepareProcess()
 {
     keepLocalTimeZoneLoaded();
-    keepFreedMemoryForReuse();
 }
 
 void keepLocalTimeZoneLoaded()
@@ -28,16 +27,6 @@ void keepLocalTimeZoneLoaded()
         qputenv("TZ", QByteArrayLiteral(":/etc/localtime"));
         tzset();
     }
-#endif
-}
-
-void keepFreedMemoryForReuse()
-{
-#if defined(__GLIBC__)
-    if (!tricks::isOn(tricks::Trick::KeepFreedMemory))
-        return;
-    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
 #endif
 }
 

@@ -12,7 +12,7 @@ namespace yard::tricks {
 namespace {
 
 constexpr std::array kNames{
-    std::pair{Trick::LocalTimeZone, "time-zone"},   std::pair{Trick::KeepFreedMemory, "keep-freed"},
+    std::pair{Trick::LocalTimeZone, "time-zone"},
     std::pair{Trick::FontsAhead, "fonts-ahead"},
     std::pair{Trick::PicturesAhead, "pictures-ahead"},
     std::pair{Trick::LateParts, "late-parts"},

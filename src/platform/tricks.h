@@ -14,11 +14,6 @@ enum class Trick {
     // library keeps the zone it read instead of looking at the file again
     // for each local-time conversion (platform/process_setup.cpp).
     LocalTimeZone,
-    // "keep-freed": fixed thresholds of the GNU C library's allocator keep
-    // up to 64 MB of freed memory for reuse instead of the moving threshold
-    // that gives it back and faults it in again for the next large reply
-    // (platform/process_setup.cpp).
-    KeepFreedMemory,
     // "fonts-ahead": fontconfig reads its configuration on a thread of its
     // own while the application object comes up, and the bundled faces are
     // registered there (app/system_fonts_ahead.h).

@@ -935,9 +935,6 @@ void TestShell::memoryFreedBeforeAChangeOfScreenGoesBackAtRest()
 #if !defined(__GLIBC__) || defined(YARD_SANITIZED_ALLOCATOR)
     QSKIP("Freed memory is kept for reuse only by the GNU C library's own allocator");
 #else
-    // As the application sets up its process: freed memory is kept for the
-    // next reply.
-    keepFreedMemoryForReuse();
     TimingsOverride timings;
     Timings::forTests().shellRestMs = 10;
     AppFixture app;
@@ -945,9 +942,10 @@ void TestShell::memoryFreedBeforeAChangeOfScreenGoesBackAtRest()
     QVERIFY(shell);
 
     // A burst of 40 MB in blocks small enough to come from the heap, touched
-    // and freed again, as reading a large reply leaves it.
+    // and freed again under a block still held, as reading a large reply
+    // leaves it: the heap keeps the freed room for reuse.
     constexpr qint64 kBurst = 40 * 1024 * 1024;
-    constexpr std::size_t kBlock = 256 * 1024;
+    constexpr std::size_t kBlock = 64 * 1024;
     std::vector<void *> blocks;
     for (qint64 taken = 0; taken < kBurst; taken += qint64(kBlock)) {
         void *block = std::malloc(kBlock);
@@ -955,6 +953,8 @@ void TestShell::memoryFreedBeforeAChangeOfScreenGoesBackAtRest()
         std::memset(block, 0x5a, kBlock);
         blocks.push_back(block);
     }
+    void *fence = std::malloc(kBlock);
+    QVERIFY(fence);
     const qint64 peak = residentBytes();
     QVERIFY(peak > 0);
     for (auto it = blocks.rbegin(); it != blocks.rend(); ++it)
@@ -966,6 +966,7 @@ void TestShell::memoryFreedBeforeAChangeOfScreenGoesBackAtRest()
     QTRY_VERIFY2_WITH_TIMEOUT(held - residentBytes() > kBurst * 3 / 4,
                               qPrintable(QStringLiteral("given back: %1 MiB").arg((held - residentBytes()) / (1024 * 1024))),
                               30000);
+    std::free(fence);
 #endif
 }
 
