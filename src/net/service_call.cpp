@@ -99,11 +99,7 @@ void settleGuarded(const Guarded &guarded, const CallRules &rules, const QString
 
 void readGuarded(const CallRules &rules, const QString &path, const std::function<void()> &attempt)
 {
-    try {
-        attempt();
-    } catch (const JsonParseError &e) {
-        failUnread(rules, path, e.message());
-    }
+    settleGuarded(guardedCall(attempt), rules, path);
 }
 
 std::optional<QStringList> textItems(const boost::json::value &document, std::string_view key, qsizetype enough)

@@ -536,27 +536,28 @@ void TableView::measureSoon(int first, int last)
     // a turn, so that a table of thousands of rows opens within a frame;
     // the columns widen, should a later row need it, as they are measured.
     constexpr int kRowsAtOnce = 200;
-    constexpr int kRowsATurn = 500;
     const int now = std::min(last, first + kRowsAtOnce - 1);
     measureRows(first, now);
-    const quint64 measuring = m_measuring;
-    const auto later = [this, measuring](int from, int to, const auto &again) -> void {
-        nextTurn(this, [this, measuring, from, to, again] {
-            // A table measured anew since (a new model, changed rows) has
-            // measured these rows already.
-            if (measuring != m_measuring || to >= m_model->rowCount())
-                return;
-            const int upTo = std::min(to, from + kRowsATurn - 1);
-            const QList<int> before = m_cellNeeds;
-            measureRows(from, upTo);
-            if (m_cellNeeds != before)
-                applyWidths();
-            if (upTo < to)
-                again(upTo + 1, to, again);
-        });
-    };
     if (now < last)
-        later(now + 1, last, later);
+        measureLater(now + 1, last, m_measuring);
+}
+
+void TableView::measureLater(int first, int last, quint64 measuring)
+{
+    constexpr int kRowsATurn = 500;
+    nextTurn(this, [this, first, last, measuring] {
+        // A table measured anew since (a new model, changed rows) has
+        // measured these rows already.
+        if (measuring != m_measuring || last >= m_model->rowCount())
+            return;
+        const int upTo = std::min(last, first + kRowsATurn - 1);
+        const QList<int> before = m_cellNeeds;
+        measureRows(first, upTo);
+        if (m_cellNeeds != before)
+            applyWidths();
+        if (upTo < last)
+            measureLater(upTo + 1, last, measuring);
+    });
 }
 
 void TableView::measureRows(int first, int last)

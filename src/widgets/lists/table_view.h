@@ -106,6 +106,7 @@ private:
     void remeasure();
     void measureRows(int first, int last);
     void measureSoon(int first, int last);
+    void measureLater(int first, int last, quint64 measuring);
     void applyWidths();
     void fitHeight();
     void placeFrozen();

@@ -228,8 +228,17 @@ struct PrintLogos::Pictures
 PrintLogos PrintLogos::load()
 {
     theme::initResources();
+    // Shared while any document or pane holds them (the preview's two panes
+    // read them once), let go with the last.
+    static std::mutex guard;
+    static std::weak_ptr<Pictures> shared;
+    const std::lock_guard lock(guard);
     PrintLogos logos;
-    logos.m_pictures = std::make_shared<Pictures>();
+    logos.m_pictures = shared.lock();
+    if (!logos.m_pictures) {
+        logos.m_pictures = std::make_shared<Pictures>();
+        shared = logos.m_pictures;
+    }
     return logos;
 }
 

@@ -18,7 +18,8 @@ namespace yard {
 // The three logos the tag and label documents draw: the customers vesk and
 // brennmoor ("oxu") and the operating company. Read from the bundled
 // pictures (":/assets/images/logo/...") once, where they are first drawn (a
-// preview draws its pages on a worker thread), and shared by every copy.
+// preview draws its pages on a worker thread), and shared by every copy and
+// every load() while any is held.
 class PrintLogos
 {
 public:
