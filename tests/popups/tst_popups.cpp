@@ -273,6 +273,7 @@ private Q_SLOTS:
     void overlaysWithoutAWindow();
     void dialogsGoWithTheirWindow();
     void stackedDialogsGoWithTheirWindow();
+    void backdropIsDrawnAtAQuarterOfTheWindow_data();
     void backdropIsDrawnAtAQuarterOfTheWindow();
     void backdropLooksAsTheWindowBlurred_data();
     void backdropLooksAsTheWindowBlurred();
@@ -742,20 +743,39 @@ void TestPopups::stackedDialogsGoWithTheirWindow()
     QCOMPARE(manager.openDialogs().size(), 0);
 }
 
-// The window under a dialog is drawn small for its blurred backdrop, never
-// whole at full size first: that picture cost a large window tens of
-// milliseconds each time a popup opened.
+void TestPopups::backdropIsDrawnAtAQuarterOfTheWindow_data()
+{
+    QTest::addColumn<bool>("barShowing");
+    QTest::newRow("the window as drawn") << false;
+    QTest::newRow("a bar over the window") << true;
+}
+
+// The window under a dialog is never drawn whole at full size for its
+// blurred backdrop: that picture cost a large window tens of milliseconds
+// each time a popup opened. Where the window shows only what lies under the
+// dialog, the picture is shrunk from the window as drawn, and nothing is
+// drawn again; with a bar over it, what lies under is drawn again, at a
+// quarter of its size.
 void TestPopups::backdropIsDrawnAtAQuarterOfTheWindow()
 {
+    QFETCH(bool, barShowing);
     auto probe = std::make_unique<PaintProbe>(m_window.get());
     probe->setGeometry(100, 100, 400, 200);
     probe->show();
     QTRY_VERIFY(!probe->scales.isEmpty());
+    QPointer<Snackbar> bar;
+    if (barShowing) {
+        bar = showWarningSnackBar(QStringLiteral("Over the window"));
+        QTRY_VERIFY(bar && bar->isVisible());
+    }
     probe->scales.clear();
 
     const QPointer<OverlayDialog> dialog = showErrorSnackBar(QStringLiteral("Over the probe"));
     QVERIFY(dialog);
-    QVERIFY(!probe->scales.isEmpty());
+    if (barShowing)
+        QVERIFY(!probe->scales.isEmpty());
+    else
+        QVERIFY2(probe->scales.isEmpty(), "the window was drawn again");
     for (const qreal scale : std::as_const(probe->scales))
         QVERIFY2(scale <= 0.25 + 1e-9, qPrintable(QStringLiteral("drawn at %1 of its size").arg(scale)));
     // The probe shows through the blur where it was.
@@ -994,8 +1014,8 @@ void TestPopups::backdropIsWhatLiesUnder()
 {
     QFETCH(BackdropCase, fixture);
     // A picture taken inside a paint paints that widget again inside its own
-    // paint, which Qt refuses ("one painter at a time").
-    QTest::failOnWarning(QRegularExpression(QStringLiteral("[Pp]ainter")));
+    // paint, which Qt refuses ("one painter at a time", "recursive repaint").
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("[Pp]ainter|[Rr]epaint")));
     std::unique_ptr<QWidget> screen(busyScreen(m_window.get()));
     const QSize small(320, 200);
     const auto windowBlurred = [&] {

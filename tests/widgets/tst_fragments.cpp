@@ -142,6 +142,8 @@ private Q_SLOTS:
     void singleInputFieldFollowsItsController();
     void shimmerCardSize_data();
     void shimmerCardSize();
+    void shimmerColumnCutsOffWhatItCannotShow_data();
+    void shimmerColumnCutsOffWhatItCannotShow();
     void noDataAnimationShowsTheHint();
     void inspectionChips_data();
     void inspectionChips();
@@ -433,6 +435,37 @@ void TestFragments::shimmerCardSize()
     QFETCH(QSize, expected);
     QWidget *card = page(*m_host, height < 0 ? shimmerCard(width) : shimmerCard(width, height));
     QCOMPARE(card->size(), expected);
+}
+
+void TestFragments::shimmerColumnCutsOffWhatItCannotShow_data()
+{
+    QTest::addColumn<int>("columnHeight");
+    QTest::addColumn<int>("shown"); // cards at least partly within the column
+    QTest::addRow("room for three and a part") << 700 << 4;
+    QTest::addRow("room for exactly two") << 416 << 2;
+    QTest::addRow("room for all") << 2200 << 10;
+}
+
+// Ten placeholders in a column lower than they need keep their height and
+// spacing: the column shows the first ones and cuts the rest off, instead of
+// squeezing all ten into it, one drawn over the other.
+void TestFragments::shimmerColumnCutsOffWhatItCannotShow()
+{
+    QFETCH(int, columnHeight);
+    QFETCH(int, shown);
+    QWidget holder;
+    holder.resize(500, columnHeight);
+    auto *column = new ShimmerColumn(10, 200, 16, &holder);
+    column->setGeometry(holder.rect());
+    holder.show();
+    const QList<ShimmerCard *> cards = column->findChildren<ShimmerCard *>();
+    QCOMPARE(cards.size(), 10);
+    int inside = 0;
+    for (int i = 0; i < cards.size(); ++i) {
+        QCOMPARE(cards[i]->geometry(), QRect(0, i * 216, 500, 200));
+        inside += cards[i]->geometry().intersects(column->rect()) ? 1 : 0;
+    }
+    QCOMPARE(inside, shown);
 }
 
 void TestFragments::noDataAnimationShowsTheHint()

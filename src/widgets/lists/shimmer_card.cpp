@@ -63,4 +63,39 @@ QWidget *shimmerCard(int width, int height)
     return new ShimmerCard(width, height);
 }
 
+ShimmerColumn::ShimmerColumn(int count, int height, int spacing, QWidget *parent)
+    : QWidget(parent)
+    , m_height(height)
+    , m_spacing(spacing)
+{
+    setObjectName(QStringLiteral("shimmerColumn"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+    for (int i = 0; i < count; ++i)
+        new ShimmerCard(-1, height, this);
+    place();
+}
+
+QSize ShimmerColumn::sizeHint() const
+{
+    const int count = int(children().size());
+    return {0, count > 0 ? count * m_height + (count - 1) * m_spacing : 0};
+}
+
+void ShimmerColumn::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    place();
+}
+
+void ShimmerColumn::place()
+{
+    int top = 0;
+    for (QObject *child : children()) {
+        if (auto *card = qobject_cast<ShimmerCard *>(child)) {
+            card->setGeometry(0, top, width(), m_height);
+            top += m_height + m_spacing;
+        }
+    }
+}
+
 } // namespace yard

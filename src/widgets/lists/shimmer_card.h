@@ -27,4 +27,23 @@ private:
 // A card placeholder `width` wide (the full width when negative).
 QWidget *shimmerCard(int width, int height = 150);
 
+// `count` full-width card placeholders, `height` high and `spacing` apart,
+// shown from the top as far as the column reaches: those below its height
+// are cut off, never squeezed together (and so never drawn over each other).
+class ShimmerColumn : public QWidget
+{
+    Q_OBJECT
+public:
+    ShimmerColumn(int count, int height, int spacing, QWidget *parent = nullptr);
+    QSize sizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void place();
+    int m_height;
+    int m_spacing;
+};
+
 } // namespace yard

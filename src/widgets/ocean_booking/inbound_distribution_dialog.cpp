@@ -146,14 +146,8 @@ InboundDistributionDialog::InboundDistributionDialog(QWidget *parent)
     m_body->setObjectName(QStringLiteral("distributionPlansBody"));
     auto *bodyLayout = new QVBoxLayout(m_body);
     bodyLayout->setContentsMargins(24, 24, 24, 0);
-    m_placeholders = new QWidget;
     // Shown from the top, as far as the dialog reaches.
-    m_placeholders->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-    auto *shimmers = new QVBoxLayout(m_placeholders);
-    shimmers->setContentsMargins(0, 0, 0, 0);
-    shimmers->setSpacing(16);
-    for (int i = 0; i < kPlaceholders; ++i)
-        shimmers->addWidget(shimmerCard(-1, 200));
+    m_placeholders = new ShimmerColumn(kPlaceholders, 200, 16);
     bodyLayout->addWidget(m_placeholders);
     column->addWidget(m_body, 1);
 

@@ -3,12 +3,15 @@
 #include "widgets/overlays/backdrop_blur.h"
 #include "widgets/theme.h"
 
+#include <QBackingStore>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QGraphicsEffect>
 #include <QPainter>
 #include <QPointer>
 #include <QThreadPool>
 #include <QWidget>
+#include <QWindow>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -56,14 +59,85 @@ QList<QPointer<QGraphicsEffect>> restEffects(const QList<QWidget *> &widgets)
     return resting;
 }
 
+// The window as it stands on screen, shrunk to `small` from its backing
+// store, when that is all the picture should show: a window on screen whose
+// children showing are `under` and nothing else (no bar above the dialogs,
+// nor the dialog itself once it is open), and not being drawn now. Null
+// where the store's picture would not be that picture.
+QImage shrunkWindow(QWidget *host, const QList<QWidget *> &under, QSize small)
+{
+    const QWindow *window = host->isWindow() ? host->windowHandle() : nullptr;
+    QBackingStore *store = host->backingStore();
+    if (!window || !window->isExposed() || !store)
+        return {};
+    for (QObject *child : host->children()) {
+        const auto *w = qobject_cast<QWidget *>(child);
+        if (w && !w->isWindow() && w->isVisible() && !under.contains(w))
+            return {};
+    }
+    // Not while the window is being drawn: its picture is half drawn then.
+    if (const QPaintDevice *device = store->paintDevice(); !device || device->paintingActive())
+        return {};
+    // What is due is laid out and drawn first (a widget just shown asks for
+    // its first paint with an event of its own).
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
+    QCoreApplication::sendPostedEvents(host, QEvent::UpdateRequest);
+    // The store's picture is read between a paint's begin and end, where it
+    // is valid; an empty region changes nothing of it. It is read in place:
+    // a copy at full size cost more in fresh pages than drawing it again.
+    QImage shrunk;
+    store->beginPaint(QRegion());
+    if (const auto *image = dynamic_cast<const QImage *>(store->paintDevice())) {
+        const QSize shown = (QSizeF(host->size()) * image->devicePixelRatio()).toSize();
+        if (image->rect().contains(QRect(QPoint(), shown))) {
+            const QImage inPlace(image->constBits(), shown.width(), shown.height(), image->bytesPerLine(),
+                                 image->format());
+            shrunk = inPlace.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                         .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        }
+    }
+    store->endPaint();
+    return shrunk;
+}
+
+// The picture under `veil`. Veiled small, it is stretched over the popup in
+// one step, and where no part of it lets the popup's background through, it
+// is drawn as an opaque picture, with no blending.
+QImage veiled(QImage picture, const QColor &veil)
+{
+    {
+        QPainter painter(&picture);
+        painter.fillRect(picture.rect(), veil);
+    }
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
+        if (std::any_of(line, line + picture.width(), [](QRgb pixel) { return qAlpha(pixel) != 255; }))
+            return picture;
+    }
+    // Premultiplied and opaque throughout, the pixels are those of the
+    // opaque format as they stand.
+    picture.reinterpretAsFormat(QImage::Format_RGB32);
+    return picture;
+}
+
 } // namespace
 
-void BackdropPicture::take(QWidget *host, const QList<QWidget *> &under)
+void BackdropPicture::take(QWidget *host, const QList<QWidget *> &under, const QColor &veil)
 {
+    m_veil = veil;
+    const QSize small = (QSizeF(host->size()) / kBackdropScaleDown).toSize().expandedTo(QSize(1, 1));
+    m_picture = QPixmap();
+    m_size = host->size();
+    // Shrunk from the window as it is drawn: drawing it again, even small,
+    // cost a screen of cards milliseconds.
+    if (QImage shrunk = shrunkWindow(host, under, small); !shrunk.isNull()) {
+        blur(std::move(shrunk));
+        return;
+    }
     // The window is drawn straight at a quarter of its size, through a scaled
     // painter: a picture of the whole window at full size, only to be shrunk
     // and blurred, cost a large window tens of milliseconds.
-    const QSize small = (QSizeF(host->size()) / kBackdropScaleDown).toSize().expandedTo(QSize(1, 1));
     QImage reduced(small, QImage::Format_ARGB32_Premultiplied);
     reduced.fill(Qt::transparent);
     const QList<QPointer<QGraphicsEffect>> resting = restEffects(under);
@@ -83,14 +157,17 @@ void BackdropPicture::take(QWidget *host, const QList<QWidget *> &under)
         if (effect)
             effect->setEnabled(true);
     }
+    blur(std::move(reduced));
+}
+
+void BackdropPicture::blur(QImage reduced)
+{
     // The blur takes a few milliseconds that the UI thread spends meanwhile
     // on showing the popup; its first paint, a turn later, takes the result
     // (or waits for what is left of it).
-    m_picture = QPixmap();
-    m_blurring = QtConcurrent::run(backdropWorker(), [picture = std::move(reduced)]() mutable {
-        return blurred(std::move(picture), qreal(theme::backdropBlurRadius) / kBackdropScaleDown);
+    m_blurring = QtConcurrent::run(backdropWorker(), [picture = std::move(reduced), veil = m_veil]() mutable {
+        return veiled(blurred(std::move(picture), qreal(theme::backdropBlurRadius) / kBackdropScaleDown), veil);
     });
-    m_size = host->size();
 }
 
 void BackdropPicture::clear()
@@ -111,10 +188,15 @@ const QPixmap &BackdropPicture::picture()
 
 bool paintUnderWay(const QWidget *window)
 {
-    if (window->paintingActive())
+    // A widget's paint is under way from the start of its paint event, before
+    // it begins a painter of its own.
+    const auto painting = [](const QWidget *w) {
+        return w->paintingActive() || w->testAttribute(Qt::WA_WState_InPaintEvent);
+    };
+    if (painting(window))
         return true;
     const QList<QWidget *> inside = window->findChildren<QWidget *>();
-    return std::any_of(inside.cbegin(), inside.cend(), [](const QWidget *w) { return w->paintingActive(); });
+    return std::any_of(inside.cbegin(), inside.cend(), painting);
 }
 
 } // namespace yard

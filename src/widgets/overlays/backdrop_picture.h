@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QFuture>
 #include <QImage>
 #include <QList>
@@ -10,26 +11,32 @@ class QWidget;
 
 namespace yard {
 
-// A popup's dimmed backdrop: a picture of the window under it, drawn at a
-// quarter of its size and blurred on a worker of its own while the popup is
+// A popup's dimmed backdrop: a picture of the window under it at a quarter
+// of its size, blurred and veiled on a worker of its own while the popup is
 // shown; the popup's first paint takes the result (or waits for what is left
-// of it).
+// of it) and stretches it over the window.
 class BackdropPicture
 {
 public:
-    // Draws `host`'s background and then `under`, children of `host` from
-    // the lowest up, and starts the blur.
-    void take(QWidget *host, const QList<QWidget *> &under);
+    // Pictures `host`'s background and then `under`, children of `host` from
+    // the lowest up, and starts the blur. Where those are all the window
+    // shows, the picture is a copy of the window as drawn; otherwise they are
+    // drawn again, small.
+    // `veil` is laid over the blurred picture.
+    void take(QWidget *host, const QList<QWidget *> &under, const QColor &veil);
     void clear();
-    // The blurred picture, once the worker has it (waiting for it if not);
+    // The blurred and veiled picture, once the worker has it (waiting for it if not);
     // empty when none was taken.
     const QPixmap &picture();
     // The window's size when it was pictured; empty: none.
     QSize takenAt() const { return m_size; }
 
 private:
+    void blur(QImage reduced);
+
     QPixmap m_picture;
     QFuture<QImage> m_blurring; // the picture being blurred, until taken
+    QColor m_veil;
     QSize m_size;
 };
 

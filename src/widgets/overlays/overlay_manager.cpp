@@ -314,7 +314,7 @@ void OverlayDialog::captureBackdrop(QWidget *host)
         return;
     }
     m_backdropDue = false;
-    m_backdrop.take(host, widgetsUnder(host));
+    m_backdrop.take(host, widgetsUnder(host), theme::overlayVeil);
     setAttribute(Qt::WA_OpaquePaintEvent);
     update();
 }
@@ -365,9 +365,11 @@ void OverlayDialog::scheduleBackdrop()
 void OverlayDialog::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    // The backdrop comes veiled; without one, the veil alone.
     if (const QPixmap &picture = m_backdrop.picture(); !picture.isNull()) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawPixmap(rect(), picture);
+        return;
     }
     painter.fillRect(rect(), theme::overlayVeil);
 }
