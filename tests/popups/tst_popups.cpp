@@ -265,6 +265,7 @@ private Q_SLOTS:
     void barrierTapClosesTopOnly();
     void escapeClosesTopOnly();
     void barrierCanBeMadeNotDismissible();
+    void fixedSizeCardStaysCentredWhilePoppingIn();
     void cardKeepsWithinWidth_data();
     void cardKeepsWithinWidth();
     void closingAGoneHandleDoesNothing();
@@ -556,6 +557,21 @@ void TestPopups::barrierCanBeMadeNotDismissible()
     manager.closeDialog(dialog);
     QCOMPARE(closed.count(), 1);
     QCOMPARE(manager.openDialogs().size(), 0);
+}
+
+// A card of a fixed size cannot shrink as it pops in: it shows centred from
+// its first frame, instead of sliding in from below and to the right.
+void TestPopups::fixedSizeCardStaysCentredWhilePoppingIn()
+{
+    auto *card = new OverlayCard;
+    card->setObjectName(QStringLiteral("fixedCard"));
+    card->setFixedSize(600, 400);
+    const QPointer<OverlayDialog> dialog = OverlayManager::instance().openDialog(card, true);
+    QVERIFY(dialog && dialog->isPoppingIn());
+    const QRect centred(QPoint(340, 200), QSize(600, 400));
+    QCOMPARE(card->geometry(), centred);
+    QVERIFY(settled(dialog));
+    QCOMPARE(card->geometry(), centred);
 }
 
 void TestPopups::cardKeepsWithinWidth_data()

@@ -261,7 +261,11 @@ void OverlayDialog::placeCard()
     if (!m_card)
         return;
     const QRect full = cardRectAtFullSize();
-    const QSize scaled(qRound(full.width() * m_scale), qRound(full.height() * m_scale));
+    // Within the card's own bounds: a card of a fixed size keeps it as it
+    // pops in, and stays centred instead of sliding into place.
+    const QSize scaled = QSize(qRound(full.width() * m_scale), qRound(full.height() * m_scale))
+                             .expandedTo(m_card->minimumSize())
+                             .boundedTo(m_card->maximumSize());
     QRect area(QPoint(0, 0), scaled);
     area.moveCenter(full.center());
     m_card->setGeometry(area);
