@@ -108,15 +108,8 @@ InboundEquipmentDialog::InboundEquipmentDialog(QString bookingId, QString transl
     m_panel->setObjectName(QStringLiteral("inboundEquipmentContent"));
     m_panel->list()->setObjectName(QStringLiteral("inboundEquipmentScroll"));
 
-    auto *placeholders = new QWidget;
     // Shown from the top, as far as the dialog reaches.
-    placeholders->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-    auto *shimmers = new QVBoxLayout(placeholders);
-    shimmers->setContentsMargins(0, 0, 0, 0);
-    shimmers->setSpacing(8);
-    for (int i = 0; i < kPlaceholders; ++i)
-        shimmers->addWidget(shimmerCard(-1, 60));
-    shimmers->addStretch(1);
+    auto *placeholders = new ShimmerColumn(kPlaceholders, 60, 8);
     m_panel->setStateView(QStringLiteral("placeholders"), placeholders, ListPanel::Place::Page);
 
     auto *emptyPage = new QWidget;

@@ -62,8 +62,8 @@ QList<QPointer<QGraphicsEffect>> restEffects(const QList<QWidget *> &widgets)
 // The window as it stands on screen, shrunk to `small` from its backing
 // store, when that is all the picture should show: a window on screen whose
 // children showing are `under` and nothing else (no bar above the dialogs,
-// nor the dialog itself once it is open), and not being drawn now. Null
-// where the store's picture would not be that picture.
+// nor the dialog itself once it is open). Null where the store's picture
+// would not be that picture.
 QImage shrunkWindow(QWidget *host, const QList<QWidget *> &under, QSize small)
 {
     const QWindow *window = host->isWindow() ? host->windowHandle() : nullptr;
@@ -75,9 +75,6 @@ QImage shrunkWindow(QWidget *host, const QList<QWidget *> &under, QSize small)
         if (w && !w->isWindow() && w->isVisible() && !under.contains(w))
             return {};
     }
-    // Not while the window is being drawn: its picture is half drawn then.
-    if (const QPaintDevice *device = store->paintDevice(); !device || device->paintingActive())
-        return {};
     // What is due is laid out and drawn first (a widget just shown asks for
     // its first paint with an event of its own).
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
@@ -125,14 +122,13 @@ QImage veiled(QImage picture, const QColor &veil)
 
 void BackdropPicture::take(QWidget *host, const QList<QWidget *> &under, const QColor &veil)
 {
-    m_veil = veil;
     const QSize small = (QSizeF(host->size()) / kBackdropScaleDown).toSize().expandedTo(QSize(1, 1));
     m_picture = QPixmap();
     m_size = host->size();
     // Shrunk from the window as it is drawn: drawing it again, even small,
     // cost a screen of cards milliseconds.
     if (QImage shrunk = shrunkWindow(host, under, small); !shrunk.isNull()) {
-        blur(std::move(shrunk));
+        blur(std::move(shrunk), veil);
         return;
     }
     // The window is drawn straight at a quarter of its size, through a scaled
@@ -157,15 +153,15 @@ void BackdropPicture::take(QWidget *host, const QList<QWidget *> &under, const Q
         if (effect)
             effect->setEnabled(true);
     }
-    blur(std::move(reduced));
+    blur(std::move(reduced), veil);
 }
 
-void BackdropPicture::blur(QImage reduced)
+void BackdropPicture::blur(QImage reduced, const QColor &veil)
 {
     // The blur takes a few milliseconds that the UI thread spends meanwhile
     // on showing the popup; its first paint, a turn later, takes the result
     // (or waits for what is left of it).
-    m_blurring = QtConcurrent::run(backdropWorker(), [picture = std::move(reduced), veil = m_veil]() mutable {
+    m_blurring = QtConcurrent::run(backdropWorker(), [picture = std::move(reduced), veil]() mutable {
         return veiled(blurred(std::move(picture), qreal(theme::backdropBlurRadius) / kBackdropScaleDown), veil);
     });
 }

@@ -22,7 +22,8 @@ public:
     // the lowest up, and starts the blur. Where those are all the window
     // shows, the picture is a copy of the window as drawn; otherwise they are
     // drawn again, small.
-    // `veil` is laid over the blurred picture.
+    // `veil` is laid over the blurred picture. Not from inside a paint of
+    // the window (paintUnderWay()).
     void take(QWidget *host, const QList<QWidget *> &under, const QColor &veil);
     void clear();
     // The blurred and veiled picture, once the worker has it (waiting for it if not);
@@ -32,11 +33,10 @@ public:
     QSize takenAt() const { return m_size; }
 
 private:
-    void blur(QImage reduced);
+    void blur(QImage reduced, const QColor &veil);
 
     QPixmap m_picture;
     QFuture<QImage> m_blurring; // the picture being blurred, until taken
-    QColor m_veil;
     QSize m_size;
 };
 

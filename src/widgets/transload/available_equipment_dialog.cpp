@@ -232,15 +232,9 @@ AvailableEquipmentDialog::AvailableEquipmentDialog(QWidget *parent)
     m_listArea->setObjectName(QStringLiteral("availableEquipmentList"));
     m_listArea->setStateView(QStringLiteral("empty"), noDataAnimation(), ListPanel::Place::Page);
 
-    auto *placeholders = new QWidget;
+    // Shown from the top, as far as the dialog reaches.
+    auto *placeholders = new ShimmerColumn(21, 80, 5);
     placeholders->setObjectName(QStringLiteral("availableEquipmentPlaceholders"));
-    placeholders->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-    auto *placeholderColumn = new QVBoxLayout(placeholders);
-    placeholderColumn->setContentsMargins(0, 0, 0, 0);
-    placeholderColumn->setSpacing(5);
-    for (int i = 0; i < 21; ++i)
-        placeholderColumn->addWidget(shimmerCard(-1, 80));
-    placeholderColumn->addStretch();
     m_listArea->setStateView(QStringLiteral("loading"), placeholders, ListPanel::Place::Page);
     // The controller says when the list is empty (also while it reloads).
     m_listArea->setStateRule([] {
