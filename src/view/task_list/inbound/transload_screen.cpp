@@ -5,7 +5,6 @@
 #include "controller/current_yard.h"
 #include "controller/sidebar/sidebar_controller.h"
 #include "utils/launch.h"
-#include "utils/turn_queue.h"
 #include "view/transload/screen_body.h"
 #include "view/transload/transaction_screen_for.h"
 #include "widgets/buttons/action_buttons.h"
@@ -276,9 +275,10 @@ QWidget *TransloadScreen::mainTabs(QWidget *parent)
     refreshBadges();
 
     showOnly(m_mainPages, 0);
-    // The transactions page is hidden behind its tab: built a turn after the
-    // screen, or at once should its tab be chosen before.
-    nextTurn(this, [this] { transactionsPage(); });
+    // The transactions page is hidden behind its tab, and loads its list
+    // each time the tab is shown anew: it is built when the tab is first
+    // chosen. Built a turn after the screen, it fell in the pass of the loop
+    // that styled and drew the screen's first frame, and doubled its pause.
     connect(bar, &QTabBar::currentChanged, this, [this](int index) { setMainTab(index); });
     return holder;
 }
