@@ -527,6 +527,10 @@ void TestTransloadScreen::screenTabsBannerBadgesAndSearch()
                                                    "LOADED INBOUND EQUIPMENT</b>")));
     QTRY_COMPARE(screen.badgeCounts(), (QList<int>{4, 1, 1, 2}));
     QTRY_COMPARE(backend.count(QStringLiteral("/Packaging/GetPackaging/k-1")), 1);
+    // The transactions page is built, and asks for its list, only once its
+    // tab is chosen.
+    QVERIFY(!screen.findChild<QWidget *>(QStringLiteral("transactionPage")));
+    QCOMPARE(backend.count(kScreenTransactionPath), 0);
 
     // Three characters reload the containers; the badges follow.
     auto *search = screen.findChild<BasicSearchField *>(QStringLiteral("transloadSearch"));

@@ -277,8 +277,9 @@ QWidget *TransloadScreen::mainTabs(QWidget *parent)
     showOnly(m_mainPages, 0);
     // The transactions page is hidden behind its tab, and loads its list
     // each time the tab is shown anew: it is built when the tab is first
-    // chosen. Built a turn after the screen, it fell in the pass of the loop
-    // that styled and drew the screen's first frame, and doubled its pause.
+    // chosen. Built a turn after the screen, it took a turn of about 8 ms
+    // while the screen's first frames were due, for a list asked for again
+    // as the tab shows.
     connect(bar, &QTabBar::currentChanged, this, [this](int index) { setMainTab(index); });
     return holder;
 }
