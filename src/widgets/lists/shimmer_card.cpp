@@ -65,6 +65,7 @@ QWidget *shimmerCard(int width, int height)
 
 ShimmerColumn::ShimmerColumn(int count, int height, int spacing, QWidget *parent)
     : QWidget(parent)
+    , m_count(count)
     , m_height(height)
     , m_spacing(spacing)
 {
@@ -77,8 +78,7 @@ ShimmerColumn::ShimmerColumn(int count, int height, int spacing, QWidget *parent
 
 QSize ShimmerColumn::sizeHint() const
 {
-    const int count = int(children().size());
-    return {0, count > 0 ? count * m_height + (count - 1) * m_spacing : 0};
+    return {0, m_count > 0 ? m_count * m_height + (m_count - 1) * m_spacing : 0};
 }
 
 void ShimmerColumn::resizeEvent(QResizeEvent *event)
@@ -90,11 +90,9 @@ void ShimmerColumn::resizeEvent(QResizeEvent *event)
 void ShimmerColumn::place()
 {
     int top = 0;
-    for (QObject *child : children()) {
-        if (auto *card = qobject_cast<ShimmerCard *>(child)) {
-            card->setGeometry(0, top, width(), m_height);
-            top += m_height + m_spacing;
-        }
+    for (ShimmerCard *card : findChildren<ShimmerCard *>(Qt::FindDirectChildrenOnly)) {
+        card->setGeometry(0, top, width(), m_height);
+        top += m_height + m_spacing;
     }
 }
 

@@ -42,6 +42,7 @@ protected:
 
 private:
     void place();
+    int m_count;
     int m_height;
     int m_spacing;
 };
