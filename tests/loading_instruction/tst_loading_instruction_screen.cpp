@@ -331,8 +331,9 @@ private Q_SLOTS:
             std::unique_ptr<QWidget> transload(topScreen());
             transload->resize(1000, 700);
             transload->show();
+            // The tabs come a turn after the rest of the screen.
+            QTRY_VERIFY(transload->findChild<QWidget *>(QStringLiteral("containerPage")));
             auto *containers = transload->findChild<QWidget *>(QStringLiteral("containerPage"));
-            QVERIFY(containers);
             QVERIFY(containers->isVisible());
         }
         // Narrowed to the chosen pallet instruction; the list keeps both.

@@ -124,7 +124,7 @@ void TestModifyContainerWalkthrough::modifyAContainerAndDeleteATransaction()
 
     // The Transload screen and the containers of the booking.
     auto *workspace = qobject_cast<TransloadScreen *>(shown());
-    auto *containerView = workspace->findChild<CardViewTransloadContainers *>(QStringLiteral("containerPage"));
+    auto *containerView = walkthrough::containerPage(workspace);
     QVERIFY(containerView);
     QTRY_VERIFY_WITH_TIMEOUT(!InboundTransloadController::to().outboundEquipment.isBusy(), kWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(containerView->state(), QStringLiteral("cards"), kWaitMs);

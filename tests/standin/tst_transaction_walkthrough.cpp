@@ -196,7 +196,7 @@ void TestTransactionWalkthrough::firstTaskOfTheDayThenIntoStorage()
 
     // A container tap is refused while the inspection is pending.
     auto *workspace = qobject_cast<TransloadScreen *>(shown());
-    auto *containerView = workspace->findChild<CardViewTransloadContainers *>(QStringLiteral("containerPage"));
+    auto *containerView = walkthrough::containerPage(workspace);
     QVERIFY(containerView);
     QTRY_COMPARE_WITH_TIMEOUT(containerView->state(), QStringLiteral("cards"), kWaitMs);
     containerView->tap(0, QString());
@@ -244,7 +244,8 @@ void TestTransactionWalkthrough::firstTaskOfTheDayThenIntoStorage()
     // A fresh workspace: none of the booking's containers, and the order's
     // transactions without a booking filter.
     workspace = qobject_cast<TransloadScreen *>(shown());
-    containerView = workspace->findChild<CardViewTransloadContainers *>(QStringLiteral("containerPage"));
+    containerView = walkthrough::containerPage(workspace);
+    QVERIFY(containerView);
     QTRY_VERIFY_WITH_TIMEOUT(!transload.outboundEquipment.isBusy(), kWaitMs);
     QVERIFY(transload.outboundEquipment.value().data.empty());
     QCOMPARE(workspace->badgeCounts(), (QList<int>{0, 0, 0, 0}));

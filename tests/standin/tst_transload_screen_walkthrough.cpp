@@ -203,11 +203,11 @@ void TestTransloadScreenWalkthrough::inboundUnitToTheTransloadScreen()
     }
 
     // The containers of the booking, counted in the badges.
+    auto *containerView = walkthrough::containerPage(workspace);
+    QVERIFY(containerView);
     QTRY_VERIFY_WITH_TIMEOUT(!InboundTransloadController::to().outboundEquipment.isBusy(), kWaitMs);
     const auto &containers = InboundTransloadController::to().outboundEquipment.value().data;
     QCOMPARE(workspace->badgeCounts().first(), int(containers.size()));
-    auto *containerView = workspace->findChild<CardViewTransloadContainers *>(QStringLiteral("containerPage"));
-    QVERIFY(containerView);
     QTRY_VERIFY_WITH_TIMEOUT(containerView->state() == QLatin1String("cards")
                                  || containerView->state() == QLatin1String("empty"),
                              kWaitMs);
@@ -274,7 +274,7 @@ void TestTransloadScreenWalkthrough::assignmentSeenLiveByASecondClient()
     if (QTest::currentTestFailed())
         return;
     auto *workspace = qobject_cast<TransloadScreen *>(shown());
-    auto *containerView = workspace->findChild<CardViewTransloadContainers *>(QStringLiteral("containerPage"));
+    auto *containerView = walkthrough::containerPage(workspace);
     QVERIFY(containerView);
     QTRY_VERIFY_WITH_TIMEOUT(!InboundTransloadController::to().outboundEquipment.isBusy(), kWaitMs);
 

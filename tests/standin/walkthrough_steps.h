@@ -340,6 +340,16 @@ struct RecordedTransaction
     std::size_t transactionsBefore = 0;
 };
 
+// The container tab of the Transload screen, once built (a turn after the
+// rest of the screen, asking for its list as it is); null when it never came.
+inline CardViewTransloadContainers *containerPage(TransloadScreen *workspace)
+{
+    const auto find = [workspace] {
+        return workspace->findChild<CardViewTransloadContainers *>(QStringLiteral("containerPage"));
+    };
+    return QTest::qWaitFor([&find] { return find() != nullptr; }, kWaitMs) ? find() : nullptr;
+}
+
 // On the Transload screen of a bag or big-bag instruction: taps the first
 // container without pending work, confirms the requirements, builds one
 // pallet (the count follows), chooses the crew and saves; ends when the
@@ -347,9 +357,9 @@ struct RecordedTransaction
 inline void recordBagTransaction(TransloadScreen *workspace, RecordedTransaction &recorded)
 {
     auto &transload = InboundTransloadController::to();
-    QTRY_VERIFY_WITH_TIMEOUT(!transload.outboundEquipment.isBusy(), kWaitMs);
-    auto *containerView = workspace->findChild<CardViewTransloadContainers *>(QStringLiteral("containerPage"));
+    auto *containerView = containerPage(workspace);
     QVERIFY(containerView);
+    QTRY_VERIFY_WITH_TIMEOUT(!transload.outboundEquipment.isBusy(), kWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(containerView->state(), QStringLiteral("cards"), kWaitMs);
     const std::vector<OutboundEquipementDatum> containers = transload.outboundEquipment.value().data;
     int containerIndex = -1;

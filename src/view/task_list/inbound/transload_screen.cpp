@@ -5,6 +5,7 @@
 #include "controller/current_yard.h"
 #include "controller/sidebar/sidebar_controller.h"
 #include "utils/launch.h"
+#include "utils/turn_queue.h"
 #include "view/transload/screen_body.h"
 #include "view/transload/transaction_screen_for.h"
 #include "widgets/buttons/action_buttons.h"
@@ -114,8 +115,18 @@ TransloadScreen::TransloadScreen(LoadingTaskRecord source, QWidget *parent)
 
     if (!m_requirementTabs.isEmpty())
         column->addWidget(requirementSection(content));
-    column->addWidget(mainTabs(content));
+    // The containers' and transactions' tabs are built a turn after the
+    // rest: built together, the screen and its style took one turn of up to
+    // 20 ms.
+    const int tabsAt = column->count();
     column->addStretch(1);
+    nextTurn(this, [this, column, content, tabsAt] {
+        QWidget *tabs = mainTabs(content);
+        column->insertWidget(tabsAt, tabs);
+        // Made under a body that may show already: shown with their turn,
+        // not one more turn later.
+        tabs->show();
+    });
 
     // Floating buttons at the bottom right.
     m_floating = new QWidget(this);

@@ -24,7 +24,8 @@ class StatusBadge;
 // requirement tabs, the "Container" and "Transaction" tabs with the status
 // badges and the search box, and the floating "Into Warehouse" and "Add
 // Container" buttons. It is built anew (and reloads) each time it is the top
-// of the shell's stack again.
+// of the shell's stack again; the tabs, with their badges and search box, a
+// turn after the rest.
 class TransloadScreen : public QWidget
 {
     Q_OBJECT
