@@ -144,6 +144,8 @@ private Q_SLOTS:
     void shimmerCardSize();
     void shimmerColumnCutsOffWhatItCannotShow_data();
     void shimmerColumnCutsOffWhatItCannotShow();
+    void shimmerColumnOnAGroundRepaintsItselfAlone_data();
+    void shimmerColumnOnAGroundRepaintsItselfAlone();
     void noDataAnimationShowsTheHint();
     void inspectionChips_data();
     void inspectionChips();
@@ -466,6 +468,47 @@ void TestFragments::shimmerColumnCutsOffWhatItCannotShow()
         inside += cards[i]->geometry().intersects(column->rect()) ? 1 : 0;
     }
     QCOMPARE(inside, shown);
+}
+
+void TestFragments::shimmerColumnOnAGroundRepaintsItselfAlone_data()
+{
+    QTest::addColumn<QColor>("ground"); // invalid: none
+    QTest::addRow("on the card's white") << QColor(Qt::white);
+    QTest::addRow("over what lies under") << QColor();
+}
+
+// On an opaque ground, the sweep's frames repaint the column and its cards
+// only: the dialog and the window under them are left as they are.
+void TestFragments::shimmerColumnOnAGroundRepaintsItselfAlone()
+{
+    QFETCH(QColor, ground);
+    struct PaintCount : QObject
+    {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            paints += event->type() == QEvent::Paint ? 1 : 0;
+            return false;
+        }
+    };
+    QWidget under;
+    under.resize(500, 700);
+    auto *column = new ShimmerColumn(3, 200, 16, &under);
+    column->setGeometry(24, 24, 452, 676);
+    if (ground.isValid())
+        column->setGround(ground);
+    under.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&under));
+    auto *card = column->findChild<ShimmerCard *>();
+    QVERIFY(card);
+    PaintCount underPaints;
+    PaintCount cardPaints;
+    under.installEventFilter(&underPaints);
+    card->installEventFilter(&cardPaints);
+    QTRY_VERIFY(cardPaints.paints >= 3);
+    QCOMPARE(underPaints.paints > 0, !ground.isValid());
+    if (ground.isValid())
+        QCOMPARE(column->grab().toImage().pixelColor(10, 208), ground); // between two cards
 }
 
 void TestFragments::noDataAnimationShowsTheHint()

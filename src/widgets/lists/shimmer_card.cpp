@@ -4,6 +4,7 @@
 #include "utils/timings.h"
 
 #include <QLinearGradient>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVariantAnimation>
@@ -79,6 +80,21 @@ ShimmerColumn::ShimmerColumn(int count, int height, int spacing, QWidget *parent
 QSize ShimmerColumn::sizeHint() const
 {
     return {0, m_count > 0 ? m_count * m_height + (m_count - 1) * m_spacing : 0};
+}
+
+void ShimmerColumn::setGround(const QColor &ground)
+{
+    m_ground = ground;
+    setAttribute(Qt::WA_OpaquePaintEvent, ground.isValid() && ground.alpha() == 255);
+    update();
+}
+
+void ShimmerColumn::paintEvent(QPaintEvent *event)
+{
+    if (!m_ground.isValid())
+        return;
+    QPainter painter(this);
+    painter.fillRect(event->rect(), m_ground);
 }
 
 void ShimmerColumn::resizeEvent(QResizeEvent *event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QWidget>
 
 class QVariantAnimation;
@@ -37,7 +38,14 @@ public:
     ShimmerColumn(int count, int height, int spacing, QWidget *parent = nullptr);
     QSize sizeHint() const override;
 
+    // Drawn over `ground`, opaque: each frame of the sweep repaints the column
+    // alone instead of all that lies under it (a dialog's card and the
+    // blurred window behind). Only where the column lies wholly on a card
+    // of that colour, clear of its rounded corners.
+    void setGround(const QColor &ground);
+
 protected:
+    void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -45,6 +53,7 @@ private:
     int m_count;
     int m_height;
     int m_spacing;
+    QColor m_ground;
 };
 
 } // namespace yard

@@ -147,7 +147,10 @@ InboundDistributionDialog::InboundDistributionDialog(QWidget *parent)
     auto *bodyLayout = new QVBoxLayout(m_body);
     bodyLayout->setContentsMargins(24, 24, 24, 0);
     // Shown from the top, as far as the dialog reaches.
-    m_placeholders = new ShimmerColumn(kPlaceholders, 200, 16);
+    auto *placeholders = new ShimmerColumn(kPlaceholders, 200, 16);
+    // Inside the body's margins, clear of the card's rounded corners.
+    placeholders->setGround(theme::white);
+    m_placeholders = placeholders;
     bodyLayout->addWidget(m_placeholders);
     column->addWidget(m_body, 1);
 
