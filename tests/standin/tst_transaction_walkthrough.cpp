@@ -265,6 +265,7 @@ void TestTransactionWalkthrough::firstTaskOfTheDayThenIntoStorage()
     QVERIFY(infoCards.contains(QStringLiteral("Container")));
     QVERIFY2(!infoCards.contains(QStringLiteral("Booking")), qPrintable(infoCards.join(QStringLiteral(", "))));
     workspace = qobject_cast<TransloadScreen *>(shown());
+    QVERIFY(walkthrough::containerPage(workspace)); // with the tabs, a turn after the screen
     auto *bar = workspace->findChild<QTabBar *>(QStringLiteral("transloadMainTabBar"));
     QVERIFY(bar);
     bar->setCurrentIndex(1);

@@ -77,6 +77,8 @@ void TestTransloadScreenWidths::nothingCutOff()
     screen.resize(width, 800);
     screen.show();
     QVERIFY(QTest::qWaitForWindowExposed(&screen));
+    // The tabs come a turn after the rest of the screen.
+    QTRY_VERIFY(screen.findChild<QTabBar *>(QStringLiteral("transloadMainTabBar")));
     auto *scroll = screen.findChild<QScrollArea *>(QStringLiteral("transloadScroll"));
     QVERIFY(scroll);
     QTRY_VERIFY(scroll->widget()->width() <= scroll->viewport()->width());

@@ -291,7 +291,10 @@ void YardPlacementView::showEvent(QShowEvent *event)
     m_firstShown = true;
     // The first frame comes first; the channel opens after it.
     nextTurn(this, [this] { afterFirstFrame(); });
-    QTimer::singleShot(Timings::current().placementFindPaneMs, this, [this] { buildStep(2); });
+    // The wait ends in a turn of the queue, so that the pane is never built
+    // in the same turn as another piece.
+    QTimer::singleShot(Timings::current().placementFindPaneMs, this,
+                       [this] { nextTurn(this, [this] { buildStep(2); }); });
 }
 
 void YardPlacementView::afterFirstFrame()
