@@ -501,11 +501,15 @@ void TestFragments::shimmerColumnOnAGroundRepaintsItselfAlone()
     QVERIFY(QTest::qWaitForWindowExposed(&under));
     auto *card = column->findChild<ShimmerCard *>();
     QVERIFY(card);
-    PaintCount underPaints;
+    // The window's first paint done (the card painted in it), the sweep's
+    // frames are counted.
     PaintCount cardPaints;
-    under.installEventFilter(&underPaints);
     card->installEventFilter(&cardPaints);
-    QTRY_VERIFY(cardPaints.paints >= 3);
+    QTRY_VERIFY(cardPaints.paints >= 1);
+    PaintCount underPaints;
+    under.installEventFilter(&underPaints);
+    const int first = cardPaints.paints;
+    QTRY_VERIFY(cardPaints.paints >= first + 3);
     QCOMPARE(underPaints.paints > 0, !ground.isValid());
     if (ground.isValid())
         QCOMPARE(column->grab().toImage().pixelColor(10, 208), ground); // between two cards
