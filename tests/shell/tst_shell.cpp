@@ -2,6 +2,7 @@
 #include "planning_support.h"
 #include "task_list_support.h"
 #include "task_runner.h"
+#include "widgets_support.h"
 
 #include "app/calvoro_sidebar.h"
 #include "config/local_storage.h"
@@ -865,22 +866,6 @@ void TestShell::oldScreenStaysUntilItsPictureIsTakenThenFadesOut()
     }
     QVERIFY2(worst <= 4, qPrintable(QStringLiteral("a channel differs by %1").arg(worst)));
 }
-
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject
-{
-public:
-    explicit PaintCounter(QObject *watched) { watched->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 
 void TestShell::theNewScreenIsPicturedOnceNotPaintedOnEveryFrameOfTheFade()
 {

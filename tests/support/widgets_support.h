@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QEvent>
 #include <QObject>
 #include <QWidget>
 
@@ -28,6 +29,22 @@ private:
 // The descendants of `root` named `name` that are not hidden themselves,
 // in creation order (a card being replaced is hidden before it goes).
 QList<QWidget *> shownChildren(QWidget *root, const QString &name);
+
+// Counts the paint events a widget receives from the moment it is made.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QObject *watched) { watched->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
 
 // A switch a test flips to let a waiting coroutine go on, or fail.
 class Gate : public QObject

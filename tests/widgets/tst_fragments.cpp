@@ -482,15 +482,6 @@ void TestFragments::shimmerColumnOnAGroundRepaintsItselfAlone_data()
 void TestFragments::shimmerColumnOnAGroundRepaintsItselfAlone()
 {
     QFETCH(QColor, ground);
-    struct PaintCount : QObject
-    {
-        int paints = 0;
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            paints += event->type() == QEvent::Paint ? 1 : 0;
-            return false;
-        }
-    };
     QWidget under;
     under.resize(500, 700);
     auto *column = new ShimmerColumn(3, 200, 16, &under);
@@ -503,11 +494,9 @@ void TestFragments::shimmerColumnOnAGroundRepaintsItselfAlone()
     QVERIFY(card);
     // The window's first paint done (the card painted in it), the sweep's
     // frames are counted.
-    PaintCount cardPaints;
-    card->installEventFilter(&cardPaints);
+    PaintCounter cardPaints(card);
     QTRY_VERIFY(cardPaints.paints >= 1);
-    PaintCount underPaints;
-    under.installEventFilter(&underPaints);
+    PaintCounter underPaints(&under);
     const int first = cardPaints.paints;
     QTRY_VERIFY(cardPaints.paints >= first + 3);
     QCOMPARE(underPaints.paints > 0, !ground.isValid());
