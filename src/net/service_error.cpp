@@ -46,6 +46,31 @@ ServiceError ServiceError::fromClient(FailureKind failure, QString text, HttpReq
     return error;
 }
 
+bool ServiceError::outcomeUnknown() const
+{
+    if (m_request.isLoad())
+        return false;
+    switch (m_kind) {
+    case Kind::Timeout:
+        return m_clientFailure != FailureKind::ConnectionTimeout;
+    case Kind::Status:
+        return m_status && *m_status >= 500;
+    case Kind::Network:
+        return m_clientFailure == FailureKind::ConnectionError || m_clientFailure == FailureKind::Unknown;
+    case Kind::Refused:
+    case Kind::Parse:
+    case Kind::Session:
+    case Kind::Local:
+        break;
+    }
+    return false;
+}
+
+QString ServiceError::outcomeUnknownText(const QString &action)
+{
+    return QStringLiteral("The server did not answer: the %1 may have been saved").arg(action);
+}
+
 ServiceError ServiceError::sessionExpired(HttpRequest request, HttpReply reply)
 {
     ServiceError error = fromClient(FailureKind::BadResponse, QStringLiteral("Unauthorized! Please login again."),

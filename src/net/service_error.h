@@ -55,6 +55,16 @@ public:
     quint64 notice() const { return m_notice; }
     void setNotice(quint64 notice) { m_notice = notice; }
 
+    // Whether a call that was to change data may have been carried out
+    // although no accepted reply came: the request may have reached the
+    // server (a time-out once connected, a connection lost, a status of 500
+    // or more). Never for a load, nor for a call refused before it could be
+    // sent or answered with a refusal.
+    bool outcomeUnknown() const;
+    // What the operator is told of such an outcome: "The server did not
+    // answer: the <action> may have been saved".
+    static QString outcomeUnknownText(const QString &action);
+
     // Set when the HTTP client ended the call (transport, refused status,
     // session); none for a failure a service found in an accepted reply.
     const std::optional<FailureKind> &clientFailure() const { return m_clientFailure; }
