@@ -4,7 +4,7 @@
 #include <QByteArrayView>
 #include <QString>
 
-#include <boost/json/fwd.hpp>
+#include <boost/json/object.hpp>
 
 #include <memory>
 #include <string>

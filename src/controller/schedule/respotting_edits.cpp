@@ -8,6 +8,7 @@
 #include "services/schedule/rail_spotting_service.h"
 #include "services/yard/yard_service.h"
 #include "utils/clock.h"
+#include "utils/date_time_utils.h"
 #include "utils/launch.h"
 
 #include <QScopeGuard>
