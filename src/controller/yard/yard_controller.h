@@ -184,7 +184,9 @@ public:
     // then the track sequence (a whole number from 1, else "Sequence must
     // be a whole number" before anything is sent), also after a refusal of
     // the dates, not after a failure. Dates taken and the sequence refused
-    // are told in one popup with the server's reason. Taken only when
+    // are told in one popup with the server's reason. A refusal reads the
+    // selected record again; a failure whose outcome is unknown is read back
+    // and told (answerFailedChange()). Taken only when
     // everything sent was taken; the form is done once the dates were taken
     // or the confirmation takes its place.
     QCoro::Task<SaveResult> saveEquipmentDates(EquipmentDatesForm form);
