@@ -792,10 +792,14 @@ void TestYardActions::aReleaseToConfirmResendsTheChoice()
     }
     // Refused: told why, and the confirmation stays to choose again.
     QTRY_VERIFY(!errorPopupMessages().isEmpty());
-    if (!asEmpty)
+    if (!asEmpty) {
         QCOMPARE(errorPopupMessages(), QStringList{QStringLiteral("Still on hold")});
-    else
-        QVERIFY(errorPopupMessages().contains(QStringLiteral("Failed to release equipment")));
+    } else {
+        // No answer: the release may have gone through, and the operator
+        // hears so rather than that it failed.
+        QTRY_VERIFY(!errorPopupMessages().filter(QStringLiteral("The server did not answer: the release may have been saved")).isEmpty());
+        QVERIFY(!errorPopupMessages().contains(QStringLiteral("Failed to release equipment")));
+    }
     QVERIFY(openCard(QStringLiteral("releaseEmptyConfirmDialog")));
     QTRY_VERIFY(confirm->findChild<QWidget *>(QStringLiteral("releaseAsEmpty"))->isEnabled());
     QVERIFY(snackbars.shown.isEmpty());

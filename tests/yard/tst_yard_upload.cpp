@@ -79,8 +79,9 @@ private Q_SLOTS:
     void aCancelledPickKeepsThePicture();
     void saveChecksTheCrewFirst_data();
     void saveChecksTheCrewFirst();
-    void anUploadShowsItsProgressAndKeepsThePictures_data();
-    void anUploadShowsItsProgressAndKeepsThePictures();
+    void anUploadShowsItsProgressAndKeepsWhatFailed_data();
+    void anUploadShowsItsProgressAndKeepsWhatFailed();
+    void aSecondSaveSendsNoPictureAgain();
     void aFileThatIsNoPictureIsRefused();
     void aUnitWithoutNumberNamesPicturesByType();
     void closeTakesTheSnackbarAndTheDialog();
@@ -261,7 +262,7 @@ void TestYardUpload::saveChecksTheCrewFirst()
     QCOMPARE(backend().count(kUploadInspectionPath), 0);
 }
 
-void TestYardUpload::anUploadShowsItsProgressAndKeepsThePictures_data()
+void TestYardUpload::anUploadShowsItsProgressAndKeepsWhatFailed_data()
 {
     QTest::addColumn<QList<bool>>("refused");
     QTest::addColumn<QString>("title");
@@ -270,7 +271,7 @@ void TestYardUpload::anUploadShowsItsProgressAndKeepsThePictures_data()
     QTest::addColumn<QString>("firstBadge");
     QTest::addColumn<int>("kept"); // filled slots after the upload: the ones a second Save sends
     QTest::addRow("all taken") << QList<bool>{} << "Upload Complete!" << "All 3 pictures uploaded successfully!"
-                               << QStringList() << "2/2" << 3;
+                               << QStringList() << "0/2" << 0;
     QTest::addRow("the second refused")
         << QList<bool>{false, true, false} << "Upload Failed" << "Some pictures failed to upload. Please try again. "
         << QStringList{"Upload completed: 2 successful, 1 failed (LOADED INBOUND EQUIPMENT)"} << "1/2" << 1;
@@ -280,7 +281,7 @@ void TestYardUpload::anUploadShowsItsProgressAndKeepsThePictures_data()
         << 3;
 }
 
-void TestYardUpload::anUploadShowsItsProgressAndKeepsThePictures()
+void TestYardUpload::anUploadShowsItsProgressAndKeepsWhatFailed()
 {
     QFETCH(QList<bool>, refused);
     QFETCH(QString, title);
@@ -333,8 +334,8 @@ void TestYardUpload::anUploadShowsItsProgressAndKeepsThePictures()
     }
     QCOMPARE(names, (QStringList{"MSCU7 LOADED INBOUND EQUIPMENT.jpg", "MSCU7 LOADED INBOUND EQUIPMENT.png",
                                  "MSCU7 CFIA SAMPLE.jpg"}));
-    // The unit is read again after each of the five types.
-    QTRY_COMPARE(backend().count(kUploadInventoryPath) - refreshesBefore, 5);
+    // The unit is read again once, whatever the number of types.
+    QTRY_COMPARE(backend().count(kUploadInventoryPath) - refreshesBefore, 1);
 
     // One notice tells the failures, naming their types; a refused picture
     // shows nothing of its own.
@@ -343,13 +344,15 @@ void TestYardUpload::anUploadShowsItsProgressAndKeepsThePictures()
 
     tap(dialog->closeButton());
     QTRY_VERIFY(!openCard(QStringLiteral("uploadProgressDialog")));
-    // After failures only the pictures not taken stay; a second Save sends
-    // those alone. After a full success they all stay.
+    // Only the pictures not taken stay; a second Save sends those alone.
     QCOMPARE(screen->work().filledSlots.value(), kept);
     QCOMPARE(screen->typeCards().at(0)->badgeText(), firstBadge);
-    QTRY_COMPARE(screen->saveButton()->label(), QStringLiteral("Save All Pictures (%1)").arg(kept));
+    QTRY_COMPARE(screen->saveButton()->label(), kept > 0 ? QStringLiteral("Save All Pictures (%1)").arg(kept)
+                                                         : QStringLiteral("Select Picture to Save"));
     QTRY_COMPARE(screen->saveButton()->state(), AnimatedButton::State::Idle);
     AppFixture::closeOverlays();
+    if (kept == 0)
+        return;
     backend().on("POST", kUploadInspectionPath, savedReply());
     QTest::mouseClick(screen->saveButton(), Qt::LeftButton);
     QTRY_COMPARE(backend().count(kUploadInspectionPath), 3 + kept);
@@ -359,6 +362,38 @@ void TestYardUpload::anUploadShowsItsProgressAndKeepsThePictures()
                  QStringLiteral("MSCU7 LOADED INBOUND EQUIPMENT.png"));
     QTRY_COMPARE(qobject_cast<YardUploadProgressDialog *>(openCard(QStringLiteral("uploadProgressDialog")))->title(),
                  QStringLiteral("Upload Complete!"));
+}
+
+// Saved twice in a row after a full success: the pictures went once, and
+// each save read the unit again once, however many types the screen has.
+void TestYardUpload::aSecondSaveSendsNoPictureAgain()
+{
+    UploadMultiplePictures *screen = openScreen(false);
+    InspectionController::to().selectedEmployees = QStringList{"Ann Lee"};
+    pickInto(1, 0, picture(QStringLiteral("bulkhead.jpg")));
+    pickInto(10, 0, picture(QStringLiteral("door.jpg")));
+    const int readsBefore = backend().count(kUploadInventoryPath);
+    QTest::mouseClick(screen->saveButton(), Qt::LeftButton);
+    auto *dialog = qobject_cast<YardUploadProgressDialog *>(openCard(QStringLiteral("uploadProgressDialog")));
+    QVERIFY(dialog);
+    QTRY_COMPARE_WITH_TIMEOUT(dialog->title(), QStringLiteral("Upload Complete!"), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(backend().count(kUploadInventoryPath) - readsBefore, 1, 20000);
+    QCOMPARE(backend().count(kUploadInspectionPath), 2);
+    QCOMPARE(screen->work().filledSlots.value(), 0);
+    QCOMPARE(screen->typeCards().at(1)->badgeText(), QStringLiteral("0/1"));
+    QCOMPARE(screen->typeCards().at(10)->badgeText(), QStringLiteral("0/1"));
+    tap(dialog->closeButton());
+    QTRY_VERIFY(!openCard(QStringLiteral("uploadProgressDialog")));
+    QTRY_COMPARE(screen->saveButton()->state(), AnimatedButton::State::Idle);
+    AppFixture::closeOverlays();
+
+    QSignalSpy faces(screen->saveButton(), &AnimatedButton::stateChanged);
+    QTest::mouseClick(screen->saveButton(), Qt::LeftButton);
+    QTRY_VERIFY(faces.size() >= 2);
+    QCOMPARE(backend().count(kUploadInspectionPath), 2);
+    QVERIFY(!openCard(QStringLiteral("uploadProgressDialog")));
+    // Nothing more is read either.
+    QCOMPARE(backend().count(kUploadInventoryPath) - readsBefore, 1);
 }
 
 // A file that does not read as a picture is refused when picked and the
@@ -412,9 +447,9 @@ void TestYardUpload::closeTakesTheSnackbarAndTheDialog()
     tap(dialog->closeButton());
     QTRY_VERIFY(!openCard(QStringLiteral("uploadProgressDialog")));
     QTRY_VERIFY(!OverlayManager::instance().currentSnackbar());
-    // The screen stays with its picture.
+    // The screen stays, its uploaded picture gone from the slot.
     QVERIFY(m_screen);
-    QCOMPARE(screen->work().filledSlots.value(), 1);
+    QCOMPARE(screen->work().filledSlots.value(), 0);
 }
 
 void TestYardUpload::opening_data()

@@ -32,6 +32,7 @@
 #include <QHostAddress>
 
 #include <memory>
+#include <optional>
 
 namespace yard::screenshots {
 
@@ -163,12 +164,15 @@ YardEqDatum unitAs(const char *assignment, const char *status, const char *cargo
     return unit;
 }
 
-// The dates dialog at `yard`, with the sample tracks of BAYSIDE.
-void showDates(const QString &yard, const QString &action, const QString &type)
+// The dates dialog at `yard`, with the sample tracks of BAYSIDE, for a unit
+// recorded at `recordedYard`.
+void showDates(const QString &yard, const QString &action, const QString &type,
+               const std::optional<QString> &recordedYard = std::nullopt)
 {
     showYard();
     LocationController::to().currentLocation = yard;
-    updateDates(action, QStringLiteral("rc-21"), QStringLiteral("TTGX880121"), type, QStringLiteral("LOADED"));
+    updateDates(action, QStringLiteral("rc-21"), QStringLiteral("TTGX880121"), type, QStringLiteral("LOADED"),
+                recordedYard);
     settle(300);
     yardShotsCloseErrorPopups();
     YardController &c = YardController::to();
@@ -210,8 +214,12 @@ const RegisterShots YARD_SHOTS_REGISTRATION({
     {QStringLiteral("yard_actions_outbound"), [] { showActions(unitAs("OUTBOUND", "PARTIAL", "BAG")); }},
     {QStringLiteral("yard_dates_arrive"),
      [] { showDates(QStringLiteral("BAYSIDE"), QStringLiteral("ARRIVE"), QStringLiteral("RAILCAR")); }},
+    // A unit recorded at EASTPIER released at BAYSIDE: the dialog says so.
     {QStringLiteral("yard_dates_release"),
-     [] { showDates(QStringLiteral("EASTPIER"), QStringLiteral("RELEASE"), QStringLiteral("CONTAINER")); }},
+     [] {
+         showDates(QStringLiteral("BAYSIDE"), QStringLiteral("RELEASE"), QStringLiteral("CONTAINER"),
+                   QStringLiteral("EASTPIER"));
+     }},
     {QStringLiteral("yard_samples"),
      [] {
          showActions(unitAs("INBOUND", "LOADED", "BAG"));

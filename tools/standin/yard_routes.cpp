@@ -5,6 +5,7 @@
 #include "ocean_booking_data.h"
 #include "standin_server.h"
 #include "transload_data.h"
+#include "yard_unit_updates.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -51,6 +52,7 @@ boost::json::object yardServed(boost::json::object unit, const QString &base)
             if (i.is_object())
                 if (auto *picture = i.get_object().if_contains("inspectionPicture"); picture && picture->is_object())
                     yardAbsolute(picture->get_object(), base);
+    showHold(unit);
     return unit;
 }
 
@@ -290,6 +292,10 @@ std::optional<ServedReply> setYardUnitDates(OceanBookingStore &store, const QStr
             const boost::json::value *tracking = u.if_contains("equipmentTracking");
             if (tracking && tracking->is_object() && !textAt(tracking->get_object(), "releaseDate").value_or(QString()).isEmpty())
                 return yardRefused(number + QStringLiteral(" is already released."));
+            // A hold stops the release, whoever asks.
+            if (const QStringList reasons = activeHoldReasons(u); !reasons.isEmpty())
+                return yardRefused(number + QStringLiteral(" is on hold (") + reasons.join(QStringLiteral(", "))
+                                   + QStringLiteral(") and cannot be released."));
             if (!yardText(u, "equipmentStatus").toUpper().contains(QLatin1String("EMPTY")) && !confirmEmpty)
                 return yardRefused(number + QStringLiteral(" is not empty: confirm how to release it."));
         }

@@ -50,6 +50,34 @@ QStringList holdYardUnits(OceanBookingStore &store, const QStringList &ids, cons
     return others;
 }
 
+QStringList activeHoldReasons(const boost::json::object &unit)
+{
+    QStringList reasons;
+    const boost::json::value *holdings = unit.if_contains("holdings");
+    if (!holdings || !holdings->is_array())
+        return reasons;
+    for (const boost::json::value &holding : holdings->get_array()) {
+        if (!holding.is_object())
+            continue;
+        const boost::json::value *active = holding.get_object().if_contains("isActive");
+        if (active && active->is_bool() && !active->get_bool())
+            continue;
+        const QString reason = textAt(holding.get_object(), "holdReason").value_or(QString());
+        if (!reason.isEmpty() && !reasons.contains(reason))
+            reasons << reason;
+    }
+    return reasons;
+}
+
+void showHold(boost::json::object &unit)
+{
+    if (activeHoldReasons(unit).isEmpty())
+        return;
+    const QString status = textAt(unit, "equipmentStatus").value_or(QString());
+    unit["equipmentStatus"] =
+        toJsonString(status.isEmpty() ? QStringLiteral("ON HOLD") : status + QStringLiteral(" - ON HOLD"));
+}
+
 boost::json::object *changedEquipment(OceanBookingStore *yards, TransloadStore *transload, const QString &id,
                                       bool *isYardUnit)
 {

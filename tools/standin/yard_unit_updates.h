@@ -19,6 +19,13 @@ class TransloadStore;
 QStringList holdYardUnits(OceanBookingStore &store, const QStringList &ids, const QStringList &reasons,
                           const QString &holdDate);
 
+// The reasons of the unit's holds still in force, in the order placed.
+QStringList activeHoldReasons(const boost::json::object &unit);
+
+// The unit as a reply shows it: a unit on hold says so in its status
+// ("LOADED - ON HOLD"), which the yard's cards and details show.
+void showHold(boost::json::object &unit);
+
 // An inspection received for a yard unit joins its inspections, with its
 // comment and general condition, and its picture (when it has one) its
 // pictures, served from the picture store of the transload containers.

@@ -520,9 +520,10 @@ QCoro::Task<PictureUploadCounts> InspectionController::saveMultiplePictureTypes(
             existing->second = typeSuccess;
         else
             counts.types.append({type.type, typeSuccess});
-        if (!stopped)
-            Q_EMIT SectionEvents::to().pictureSent(equipmentId);
     }
+    // One upload is one change of the unit, however many types it held.
+    if (number > 0 && epoch == session::epoch())
+        Q_EMIT SectionEvents::to().pictureSent(equipmentId);
 
     if (stopped) {
         counts.failed = counts.total - counts.success;

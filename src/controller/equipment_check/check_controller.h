@@ -157,8 +157,8 @@ public:
     using UploadProgress = std::function<void(const QString &type, int number, int total)>;
     // Every slot with a picture of every type, in order, one inspection each,
     // named "EQ TYPE.ext". A picture the server refuses or that cannot be
-    // read counts as failed and the next one follows. After each type it
-    // tells SectionEvents::pictureSent. Ends with "All
+    // read counts as failed and the next one follows. Once the pictures went
+    // out it tells SectionEvents::pictureSent, once. Ends with "All
     // N pictures uploaded successfully!" or one popup "Upload completed: N
     // successful, M failed (TYPE, ...)" naming the types that failed (a
     // refused picture shows nothing of its own); with no picture at all only "No pictures selected to

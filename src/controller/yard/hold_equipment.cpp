@@ -45,17 +45,25 @@ QCoro::Task<bool> HoldEquipment::save()
     hold.equipmentIds = {m_equipmentId};
     hold.holdReasons = chosenReasons.value();
     const QString equipmentId = m_equipmentId;
+    const QString equipmentNumber = m_equipmentNumber;
     auto call = settle(YardService::placeHold(std::move(hold)));
     // The dialog (and this with it) may be gone by now: the outcome is told
     // all the same, and nothing of this is read any more.
     Settled<std::optional<QStringList>> reply = co_await std::move(call);
+    YardController &yard = YardController::to();
     if (reply.error) {
-        reportFailure(reply.error, QStringLiteral("Error placing on hold"));
+        auto answer = yard.answerFailedChange(reply.error, QStringLiteral("hold"), equipmentId, equipmentNumber,
+                                              YardController::holdReadBack(), QStringLiteral("Error placing on hold"));
+        co_await std::move(answer);
         co_return false;
     }
-    if (!*reply.value)
+    if (!*reply.value) {
+        // The details show what the server holds, which may not be what
+        // they showed.
+        yard.rereadIfSelected(equipmentId);
         co_return false;
-    YardController::to().tellActionDone(equipmentId, (*reply.value)->join(QStringLiteral(", ")),
+    }
+    yard.tellActionDone(equipmentId, (*reply.value)->join(QStringLiteral(", ")),
                                         QString::fromLatin1(kSavedText));
     co_return true;
 }

@@ -39,8 +39,11 @@ public:
     // without a reason ("Please select at least one reason.") or without an
     // id. Taken: the server's `messages` (or "Hold saved") show and the
     // selected yard record is read again, true; also when the dialog was
-    // closed meanwhile. Refused: the server's `messages` show and the choice
-    // stays, false. Any other failure is shown once, false.
+    // closed meanwhile. Refused: the server's `messages` show, the selected
+    // record is read again and the choice stays, false. A failure whose
+    // outcome is unknown is read back and told with what the unit shows
+    // (YardController::answerFailedChange()); any other failure is shown
+    // once; false.
     QCoro::Task<bool> save();
 
 private:

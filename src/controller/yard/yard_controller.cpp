@@ -295,6 +295,59 @@ QCoro::Task<bool> YardController::completeInTransitMove(InTransitEquipment row, 
     co_return answer.value->done;
 }
 
+QCoro::Task<bool> YardController::answerFailedChange(std::exception_ptr failure, QString action, QString equipmentId,
+                                                     QString equipmentNumber, ReadBack found, QString what)
+{
+    std::optional<ServiceError> error;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ServiceError &e) {
+        error = e;
+    } catch (...) {
+    }
+    if (!error || !error->outcomeUnknown()) {
+        reportFailure(failure, what);
+        co_return false;
+    }
+    // One notice says it all: the call's own dialog would say less.
+    notices::holdNotice(error->notice());
+    logFailure(failure, what);
+    QPointer<YardController> self(this);
+    QString text = ServiceError::outcomeUnknownText(action);
+    QString readBack;
+    if (!equipmentNumber.trimmed().isEmpty()) {
+        YardInventoryFilter filter;
+        filter.yardLocation = selectedYardLocation.value();
+        filter.equipmentNumber = equipmentNumber;
+        filter.equipmentType = equipmentTypeFilter.value();
+        auto call = settle(readEquipmentPage(std::move(filter)));
+        Settled<std::vector<YardEqDatum>> rows = co_await std::move(call);
+        if (!self)
+            co_return true;
+        if (rows.error) {
+            readBack = QStringLiteral("It could not be read again: ") + scrubbedFailureText(rows.error);
+        } else {
+            YardEqDatum asked;
+            asked.id = equipmentId.isEmpty() ? std::nullopt : std::optional<QString>(equipmentId);
+            asked.equipmentNumber = equipmentNumber;
+            const YardEqDatum *row = sameRow(*rows.value, asked, sameEquipment());
+            if (!row) {
+                readBack = QStringLiteral("Read again, ") + equipmentNumber + QStringLiteral(" was not found in ")
+                           + selectedYardLocation.value();
+            } else {
+                readBack = QStringLiteral("Read again, ") + equipmentNumber + QLatin1Char(' ') + found(*row);
+                // The details show what was read.
+                if (!equipmentId.isEmpty() && selectedYardEq.value().id == std::optional<QString>(equipmentId))
+                    selectedYardEq = *row;
+            }
+        }
+    }
+    if (!readBack.isEmpty())
+        text += QStringLiteral(". ") + readBack + QLatin1Char('.');
+    notices::error(text);
+    co_return true;
+}
+
 QCoro::Task<bool> YardController::selectEquipmentByNumber(QString number)
 {
     eqNoController = number;

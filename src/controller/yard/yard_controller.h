@@ -22,6 +22,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <exception>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -183,7 +184,9 @@ public:
     // then the track sequence (a whole number from 1, else "Sequence must
     // be a whole number" before anything is sent), also after a refusal of
     // the dates, not after a failure. Dates taken and the sequence refused
-    // are told in one popup with the server's reason. Taken only when
+    // are told in one popup with the server's reason. A refusal reads the
+    // selected record again; a failure whose outcome is unknown is read back
+    // and told (answerFailedChange()). Taken only when
     // everything sent was taken; the form is done once the dates were taken
     // or the confirmation takes its place.
     QCoro::Task<SaveResult> saveEquipmentDates(EquipmentDatesForm form);
@@ -192,6 +195,29 @@ public:
     // notice shows `messages`, or `fallback` when they are empty, and the
     // selected record is read again when it is that unit.
     void tellActionDone(const QString &equipmentId, const QString &messages, const QString &fallback);
+    // A change of `equipmentId` was refused: the server may hold something
+    // else than the details show (another device released the unit), so the
+    // selected record is read again when it is that unit.
+    void rereadIfSelected(const QString &equipmentId);
+
+    // What a record read again shows of a change: "released on ...", "2
+    // holds", ... (the unit's number goes before it).
+    using ReadBack = std::function<QString(const YardEqDatum &record)>;
+    static ReadBack releaseReadBack();
+    static ReadBack holdReadBack();
+    static ReadBack datesReadBack(const QString &action);
+    static ReadBack trackSequenceReadBack();
+    // A change (`action`: "hold", "release", "date change", "track
+    // sequence") of the unit `equipmentId` / `equipmentNumber` failed with
+    // `failure`. When the server may have carried it out all the same
+    // (ServiceError::outcomeUnknown()), the unit is read again (the selected
+    // record takes what was read) and one popup tells both: "The server did
+    // not answer: the <action> may have been saved", then what the record
+    // shows now (`found`), or that it could not be read; the call's own
+    // dialog is held back. Any other failure is told once as any failure
+    // (`what` names it in the log). True for an unknown outcome.
+    QCoro::Task<bool> answerFailedChange(std::exception_ptr failure, QString action, QString equipmentId,
+                                         QString equipmentNumber, ReadBack found, QString what);
     // Whether `text` (trimmed) is a track sequence: a whole number from 1.
     static bool isTrackSequence(const QString &text);
     static constexpr auto kSequenceText = "Sequence must be a whole number";

@@ -6,9 +6,11 @@
 #include "model/sites.h"
 #include "net/failure_report.h"
 #include "net/notices.h"
+#include "net/service_error.h"
 #include "services/transload/transload_service.h"
 #include "services/yard/yard_service.h"
 #include "utils/clock.h"
+#include "utils/date_time_utils.h"
 #include "utils/json.h"
 #include "utils/launch.h"
 #include "utils/settle.h"
@@ -58,19 +60,62 @@ QString datesMessagesOf(const std::optional<boost::json::object> &reply)
 // The release sent again from the confirmation with the operator's choice:
 // the same date, the current yard read again. Its acceptance keeps its
 // message for the done step.
-QCoro::Task<bool> datesResendRelease(EquipmentDateChange change, bool confirm, std::shared_ptr<QString> message)
+// What the operator hears an unknown outcome of `action` as ("the arrival
+// may have been saved").
+QString datesActionName(const QString &action)
+{
+    const QString upper = action.toUpper();
+    if (upper == QLatin1String("ARRIVE"))
+        return QStringLiteral("arrival");
+    if (upper == QLatin1String("OUTGATE"))
+        return QStringLiteral("outgate");
+    if (upper == QLatin1String("RELEASE"))
+        return QStringLiteral("release");
+    return action.toLower() + QStringLiteral(" date");
+}
+
+// How a date change's call ended when it gave no reply.
+enum class DatesFailure { None, Failed, OutcomeUnknown };
+
+// Sends a date change; a failed call is answered here (an unknown outcome
+// read back and told, another failure told once) and gives none with
+// `failed` set.
+QCoro::Task<std::optional<boost::json::object>> datesSend(EquipmentDateChange change, std::optional<bool> confirm,
+                                                          QString equipmentNumber, DatesFailure *failed)
+{
+    std::exception_ptr failure;
+    try {
+        auto call = YardService::sendEquipmentDates(change, confirm);
+        co_return co_await std::move(call);
+    } catch (const std::exception &) {
+        failure = std::current_exception();
+    }
+    auto answer = YardController::to().answerFailedChange(
+        failure, datesActionName(change.action), change.equipmentIds.value(0), std::move(equipmentNumber),
+        YardController::datesReadBack(change.action), QStringLiteral("Error setting equipment dates"));
+    *failed = co_await std::move(answer) ? DatesFailure::OutcomeUnknown : DatesFailure::Failed;
+    co_return std::nullopt;
+}
+
+QCoro::Task<bool> datesResendRelease(EquipmentDateChange change, bool confirm, QString equipmentNumber,
+                                     std::shared_ptr<QString> message)
 {
     const std::optional<QString> yard = CurrentYard::realOrRefuse();
     if (!yard)
         co_return false;
     change.yardLocation = *yard;
-    auto resend = YardService::setEquipmentDatesRaw(change, confirm);
+    DatesFailure failed = DatesFailure::None;
+    auto resend = datesSend(change, confirm, std::move(equipmentNumber), &failed);
     const std::optional<boost::json::object> reply = co_await std::move(resend);
     if (datesSucceeded(reply)) {
         *message = datesMessagesOf(reply);
         co_return true;
     }
+    if (failed == DatesFailure::OutcomeUnknown)
+        co_return false;
     notices::error(YardService::errorsText(reply));
+    if (failed == DatesFailure::None)
+        YardController::to().rereadIfSelected(change.equipmentIds.value(0));
     co_return false;
 }
 
@@ -78,6 +123,25 @@ QCoro::Task<void> datesReleaseDone(QString equipmentId, std::shared_ptr<QString>
 {
     YardController::to().tellActionDone(equipmentId, *message, QString::fromLatin1(kDatesReleasedText));
     co_return;
+}
+
+// A date or place of the record's tracking as the server wrote it (a date
+// text in local time); none when the record has none, or it is null.
+std::optional<QString> datesTrackingText(const YardEqDatum &record,
+                                         std::optional<boost::json::value> yard_equipment::EquipmentTracking::*member)
+{
+    if (!record.equipmentTracking)
+        return std::nullopt;
+    const std::optional<boost::json::value> &value = (*record.equipmentTracking).*member;
+    if (!value || value->is_null())
+        return std::nullopt;
+    if (value->is_string()) {
+        const QString text = json::displayText(*value);
+        if (const std::optional<QDateTime> date = DateTimeUtils::fromUtcString(text))
+            return dateFormatAMPM().format(*date);
+        return text;
+    }
+    return json::displayText(*value);
 }
 
 boost::json::object datesTrackSequenceBody(const EquipmentDatesForm &form)
@@ -146,9 +210,69 @@ bool YardController::isTrackSequence(const QString &text)
 void YardController::tellActionDone(const QString &equipmentId, const QString &messages, const QString &fallback)
 {
     notices::success(messages.isEmpty() ? fallback : messages);
+    rereadIfSelected(equipmentId);
+}
+
+void YardController::rereadIfSelected(const QString &equipmentId)
+{
     const std::optional<QString> selected = selectedYardEq.value().id;
     if (selected && !equipmentId.isEmpty() && *selected == equipmentId)
         launch(rereadSelectedAfterSave(), QStringLiteral("selected yard equipment after an action"));
+}
+
+YardController::ReadBack YardController::releaseReadBack()
+{
+    return [](const YardEqDatum &record) -> QString {
+        const std::optional<QString> date = datesTrackingText(record, &yard_equipment::EquipmentTracking::releaseDate);
+        if (!date)
+            return QStringLiteral("is not released");
+        if (date->isEmpty())
+            return QStringLiteral("is released");
+        return QStringLiteral("is released (") + *date + QLatin1Char(')');
+    };
+}
+
+YardController::ReadBack YardController::holdReadBack()
+{
+    return [](const YardEqDatum &record) -> QString {
+        const std::size_t holds = record.holdings.size();
+        if (holds == 0)
+            return QStringLiteral("has no hold");
+        return QStringLiteral("has %1 hold%2").arg(holds).arg(holds == 1 ? QString() : QStringLiteral("s"));
+    };
+}
+
+YardController::ReadBack YardController::datesReadBack(const QString &action)
+{
+    const QString upper = action.toUpper();
+    if (upper == QLatin1String("RELEASE"))
+        return releaseReadBack();
+    return [upper](const YardEqDatum &record) -> QString {
+        std::optional<QString> date;
+        QString name;
+        if (upper == QLatin1String("OUTGATE")) {
+            name = QStringLiteral("outgate date");
+            date = datesTrackingText(record, &yard_equipment::EquipmentTracking::outgateDate);
+        } else {
+            name = QStringLiteral("arrival date");
+            if (record.equipmentTracking && record.equipmentTracking->arrivalDate)
+                date = dateFormatAMPM().format(*record.equipmentTracking->arrivalDate);
+        }
+        if (!date || date->isEmpty())
+            return QStringLiteral("has no ") + name;
+        return QStringLiteral("has the ") + name + QLatin1Char(' ') + *date;
+    };
+}
+
+YardController::ReadBack YardController::trackSequenceReadBack()
+{
+    return [](const YardEqDatum &record) -> QString {
+        const std::optional<QString> place =
+            datesTrackingText(record, &yard_equipment::EquipmentTracking::trackSequence);
+        if (!place || place->isEmpty())
+            return QStringLiteral("has no track sequence");
+        return QStringLiteral("is at track sequence ") + *place;
+    };
 }
 
 QCoro::Task<SaveResult> YardController::saveEquipmentDates(EquipmentDatesForm form)
@@ -171,16 +295,27 @@ QCoro::Task<SaveResult> YardController::saveEquipmentDates(EquipmentDatesForm fo
 
     EquipmentDateChange change{form.action, form.chosenDate, *yard, {form.equipmentId}};
     std::optional<QString> taken;
+    std::exception_ptr failure;
     try {
         auto call = YardService::updateEquipmentDates(std::move(change));
         taken = co_await std::move(call);
     } catch (const std::exception &) {
-        // The service has told the operator; nothing further is sent.
-        logFailure(std::current_exception(), QStringLiteral("Error updating equipment dates"));
+        failure = std::current_exception();
+    }
+    YardController &controller = YardController::to();
+    if (failure) {
+        // The service has told the operator of a refused status; an unknown
+        // outcome is read back. Nothing further is sent.
+        auto answer = controller.answerFailedChange(failure, datesActionName(form.action), form.equipmentId,
+                                                    form.equipmentNumber, datesReadBack(form.action),
+                                                    QStringLiteral("Error updating equipment dates"));
+        co_await std::move(answer);
         co_return SaveResult::refused();
     }
     // Dates taken: the form has done its part, whatever the sequence does.
     const SaveResult datesOnly{false, taken.has_value()};
+    if (!taken)
+        controller.rereadIfSelected(form.equipmentId);
     if (!form.railcarArrival) {
         if (!taken)
             co_return SaveResult::refused();
@@ -196,10 +331,17 @@ QCoro::Task<SaveResult> YardController::saveEquipmentDates(EquipmentDatesForm fo
         auto call = YardService::sendTrackSequence(datesTrackSequenceBody(form));
         placed = co_await std::move(call);
     } catch (const std::exception &) {
-        // Its failure has been shown; the dates that were taken are told too.
+        failure = std::current_exception();
+    }
+    if (failure) {
+        // Its failure has been shown (or is read back); the dates that were
+        // taken are told too.
         if (taken)
             notices::success(*taken);
-        logFailure(std::current_exception(), QStringLiteral("Error updating the track sequence"));
+        auto answer = controller.answerFailedChange(failure, QStringLiteral("track sequence"), form.equipmentId,
+                                                    form.equipmentNumber, trackSequenceReadBack(),
+                                                    QStringLiteral("Error updating the track sequence"));
+        co_await std::move(answer);
         co_return datesOnly;
     }
     if (placed.done) {
@@ -218,6 +360,7 @@ QCoro::Task<SaveResult> YardController::saveEquipmentDates(EquipmentDatesForm fo
                + QStringLiteral(", but the track sequence was refused")
                + (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason);
     notices::error(text);
+    controller.rereadIfSelected(form.equipmentId);
     co_return datesOnly;
 }
 
@@ -225,10 +368,16 @@ QCoro::Task<SaveResult> YardController::releaseFromDates(EquipmentDatesForm form
 {
     QPointer<YardController> self(this);
     EquipmentDateChange change{QStringLiteral("RELEASE"), form.chosenDate, yard, {form.equipmentId}};
-    auto call = YardService::setEquipmentDatesRaw(change);
+    DatesFailure failed = DatesFailure::None;
+    auto call = datesSend(change, std::nullopt, form.equipmentNumber, &failed);
     const std::optional<boost::json::object> reply = co_await std::move(call);
     if (!reply) {
+        // An unknown outcome has been told with what was read back.
+        if (failed == DatesFailure::OutcomeUnknown)
+            co_return SaveResult::refused();
         notices::error(QStringLiteral("Failed to release ") + form.equipmentNumber);
+        if (failed == DatesFailure::None)
+            YardController::to().rereadIfSelected(form.equipmentId);
         co_return SaveResult::refused();
     }
     if (datesSucceeded(reply)) {
@@ -239,6 +388,9 @@ QCoro::Task<SaveResult> YardController::releaseFromDates(EquipmentDatesForm form
     const QString text = YardService::errorsText(reply);
     if (!text.toLower().contains(QLatin1String("confirm")) || !self || !self->confirmReleaseEmpty) {
         notices::error(text);
+        // A refusal ("already released") may mean the unit changed under
+        // the details: they show it as it is now.
+        YardController::to().rereadIfSelected(form.equipmentId);
         co_return SaveResult::refused();
     }
     // The operator decides how the unit goes: the dates dialog gives way to
@@ -256,7 +408,9 @@ QCoro::Task<void> YardController::confirmRelease(EquipmentDatesForm form, Equipm
     if (!self || !self->confirmReleaseEmpty)
         co_return;
     auto message = std::make_shared<QString>();
-    auto send = [change, message](bool confirm) { return datesResendRelease(change, confirm, message); };
+    auto send = [change, message, number = form.equipmentNumber](bool confirm) {
+        return datesResendRelease(change, confirm, number, message);
+    };
     auto done = [message, id = form.equipmentId]() { return datesReleaseDone(id, message); };
     self->confirmReleaseEmpty({ReleaseConfirmItem{form.equipmentNumber, form.equipmentStatus}}, std::move(send),
                               std::move(done));

@@ -129,7 +129,7 @@ QCoro::Task<bool> YardPictureUpload::upload()
     progress.total = filledSlots.value();
     progress.current = 0;
     progress.currentText = QStringLiteral("Preparing upload...");
-    // The upload works on a copy: the slots stay as they are.
+    // The upload works on a copy: the slots change once it has ended.
     QList<MultiplePictureTypeModel> types(pictureTypes.begin(), pictureTypes.end());
     bool ok = false;
     QList<QList<bool>> taken;
@@ -144,8 +144,7 @@ QCoro::Task<bool> YardPictureUpload::upload()
             });
         const PictureUploadCounts counts = co_await std::move(call);
         ok = counts.failed == 0 && counts.total > 0;
-        if (counts.failed > 0)
-            taken = counts.taken;
+        taken = counts.taken;
     } catch (const std::exception &e) {
         qCWarning(lcYardUpload).noquote() << "Upload error: " + redaction::scrubText(QString::fromUtf8(e.what()));
     } catch (...) {
@@ -153,8 +152,8 @@ QCoro::Task<bool> YardPictureUpload::upload()
     }
     if (!self)
         co_return ok;
-    // After failures only the pictures not taken stay, so that Save sends
-    // those alone.
+    // A picture the server took leaves its slot: only the ones not taken
+    // stay, so that another Save sends those alone and never one twice.
     for (qsizetype type = 0; type < taken.size() && type < qsizetype(pictureTypes.size()); ++type) {
         MultiplePictureTypeModel &model = pictureTypes[std::size_t(type)];
         QList<PictureModel> slots = model.slots.value();

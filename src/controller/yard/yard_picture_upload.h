@@ -72,10 +72,10 @@ public:
     SaveCheck checkSave() const;
 
     // Uploads every filled slot, type by type, one request each, and keeps
-    // `progress` up to date; the selected yard record is read again after
-    // each type. True only when every picture was taken. After failures the
-    // slots whose pictures were taken are emptied, so only the failed ones
-    // are sent again; after a full success the slots stay.
+    // `progress` up to date; the selected yard record is read again once
+    // the pictures went out. True only when every picture was taken. The
+    // slots whose pictures were taken are emptied, so a second Save sends
+    // only the failed ones and never a picture twice.
     YardUploadProgress progress;
     QCoro::Task<bool> upload();
 

@@ -17,6 +17,9 @@ struct EquipmentDatesForm
     // The unit's status, shown by the release-as-empty confirmation; empty
     // when the opener gave none.
     QString equipmentStatus;
+    // The yard the unit's record names; empty when the opener gave none.
+    // The change goes with the current yard all the same.
+    QString recordedYard;
     QDateTime chosenDate;
     // Fixed when the dialog opens: the track and sequence are asked for.
     bool railcarArrival = false;

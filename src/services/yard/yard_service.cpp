@@ -259,19 +259,27 @@ QCoro::Task<std::optional<QString>> YardService::updateEquipmentDates(EquipmentD
 QCoro::Task<std::optional<boost::json::object>> YardService::setEquipmentDatesRaw(EquipmentDateChange change,
                                                                               std::optional<bool> confirmReleaseEmpty)
 {
-    const boost::json::object body = change.toJson(confirmReleaseEmpty);
-    qDebug().noquote() << "Set Equipment Dates (raw): " + QString::fromUtf8(json::serialize(body));
     try {
-        auto call = service_call::save(
-            makeRequest("POST", QString::fromLatin1(kSetEquipmentDatesPath), {}, json::serialize(body)),
-            refusals::silent());
-        const SaveAnswer answer = co_await std::move(call);
-        if (answer.status == 200 && answer.document.is_object())
-            co_return boost::json::object(answer.document.get_object(), boost::json::storage_ptr());
-        qDebug().noquote() << "Failed to set equipment dates, status code: " + QString::number(answer.status);
+        auto call = sendEquipmentDates(std::move(change), confirmReleaseEmpty);
+        co_return co_await std::move(call);
     } catch (const ServiceError &) {
         logFailure(std::current_exception(), QStringLiteral("Error setting equipment dates"));
     }
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<boost::json::object>> YardService::sendEquipmentDates(EquipmentDateChange change,
+                                                                            std::optional<bool> confirmReleaseEmpty)
+{
+    const boost::json::object body = change.toJson(confirmReleaseEmpty);
+    qDebug().noquote() << "Set Equipment Dates (raw): " + QString::fromUtf8(json::serialize(body));
+    auto call = service_call::save(
+        makeRequest("POST", QString::fromLatin1(kSetEquipmentDatesPath), {}, json::serialize(body)),
+        refusals::silent());
+    const SaveAnswer answer = co_await std::move(call);
+    if (answer.status == 200 && answer.document.is_object())
+        co_return boost::json::object(answer.document.get_object(), boost::json::storage_ptr());
+    qDebug().noquote() << "Failed to set equipment dates, status code: " + QString::number(answer.status);
     co_return std::nullopt;
 }
 

@@ -132,6 +132,11 @@ public:
     // (each only logged). It shows nothing and closes nothing.
     static QCoro::Task<std::optional<boost::json::object>> setEquipmentDatesRaw(
         EquipmentDateChange change, std::optional<bool> confirmReleaseEmpty = std::nullopt);
+    // The same, for a caller that answers a failed call itself: a failure
+    // of the call (no reply, a status of 500 or more, the session) passes on
+    // as the client threw it, told by its dialog.
+    static QCoro::Task<std::optional<boost::json::object>> sendEquipmentDates(
+        EquipmentDateChange change, std::optional<bool> confirmReleaseEmpty = std::nullopt);
 
     // Posts `body` ({"trackSequenceList": [...]}). HTTP 200 with `success`
     // true: the success snack bar with the server's first two messages, one

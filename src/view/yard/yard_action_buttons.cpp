@@ -97,7 +97,8 @@ std::function<void()> actionsDates(const YardEqDatum &record, const QString &act
         if (!id)
             return;
         updateDates(action, *id, actionsNumber(record), record.equipmentType.value_or(QString()),
-                    withStatus ? std::optional<QString>(record.equipmentStatus.value_or(QString())) : std::nullopt);
+                    withStatus ? std::optional<QString>(record.equipmentStatus.value_or(QString())) : std::nullopt,
+                    record.lastYardLocation);
     };
 }
 

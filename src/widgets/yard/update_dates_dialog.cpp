@@ -34,6 +34,22 @@ UpdateDatesDialog::UpdateDatesDialog(EquipmentDatesForm unit, QWidget *parent)
     column->addWidget(checkDivider(body));
 
     QHBoxLayout *facts = checkEquipmentFacts(m_unit.equipmentNumber);
+    // The change goes with the current yard; a unit recorded at another
+    // says so beside it, while the two differ.
+    const QString recorded = m_unit.recordedYard.trimmed();
+    if (!recorded.isEmpty()) {
+        m_recordedYard = theme::textLabel(QStringLiteral("This unit is recorded at ") + recorded,
+                                          theme::TextStyle::bodyStrong, theme::orange800,
+                                          QStringLiteral("updateDatesRecordedYard"), body);
+        m_recordedYard->setWordWrap(true);
+        facts->addWidget(m_recordedYard, 1, Qt::AlignBottom);
+        QLabel *note = m_recordedYard;
+        const auto differs = [recorded](const QString &current) {
+            return current.trimmed().compare(recorded, Qt::CaseInsensitive) != 0;
+        };
+        note->setVisible(differs(CurrentYard::value()));
+        CurrentYard::follow(note, [note, differs](const QString &current) { note->setVisible(differs(current)); });
+    }
     facts->addStretch(1);
     column->addLayout(facts);
 
@@ -171,7 +187,8 @@ void UpdateDatesDialog::rebuildTracks()
 }
 
 QPointer<OverlayDialog> updateDates(QString action, QString equipmentId, QString equipmentNumber,
-                                    QString equipmentType, std::optional<QString> equipmentStatus)
+                                    QString equipmentType, std::optional<QString> equipmentStatus,
+                                    std::optional<QString> recordedYard)
 {
     YardController &controller = YardController::to();
     // A release the server wants confirmed asks the operator here.
@@ -188,6 +205,7 @@ QPointer<OverlayDialog> updateDates(QString action, QString equipmentId, QString
     unit.equipmentNumber = std::move(equipmentNumber);
     unit.equipmentType = std::move(equipmentType);
     unit.equipmentStatus = equipmentStatus.value_or(QString());
+    unit.recordedYard = recordedYard.value_or(QString());
     auto *dialog = new UpdateDatesDialog(std::move(unit));
     return dialog->open();
 }

@@ -38,6 +38,9 @@ public:
     void chooseTrack(const QString &name);
     QString chosenTrack() const { return m_track; }
     QLineEdit *sequenceField() const { return m_sequence; }
+    // "This unit is recorded at <yard>", shown while the unit's recorded
+    // yard is not the current one.
+    QLabel *recordedYardNote() const { return m_recordedYard; }
     AnimatedButton *saveButton() const { return m_save; }
 
 private:
@@ -47,6 +50,7 @@ private:
     QDateTime m_chosen;
     QString m_track;
     QLabel *m_dateText = nullptr;
+    QLabel *m_recordedYard = nullptr;
     QWidget *m_tracks = nullptr;
     QLineEdit *m_sequence = nullptr;
     AnimatedButton *m_save = nullptr;
@@ -55,8 +59,11 @@ private:
 // Opens the "Update Dates" dialog of one unit for `action` ("ARRIVE",
 // "OUTGATE" or "RELEASE") and returns at once; its opener learns nothing of
 // the outcome. The yard tracks load again at every opening. `equipmentStatus`
-// is what the release-as-empty confirmation shows.
+// is what the release-as-empty confirmation shows. `recordedYard`, the yard
+// the unit's record names, is told beside the current yard while the two
+// differ ("This unit is recorded at EASTPIER").
 QPointer<OverlayDialog> updateDates(QString action, QString equipmentId, QString equipmentNumber,
-                                    QString equipmentType, std::optional<QString> equipmentStatus = std::nullopt);
+                                    QString equipmentType, std::optional<QString> equipmentStatus = std::nullopt,
+                                    std::optional<QString> recordedYard = std::nullopt);
 
 } // namespace yard
