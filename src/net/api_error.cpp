@@ -61,7 +61,7 @@ const QRegularExpression &traceIdInText()
 
 ApiError::ApiError(QString operatorMessage, std::optional<QString> errorDetail,
                    std::optional<QString> traceId, std::optional<int> statusCode, QString endpoint,
-                   std::optional<FailureKind> errorKind, bool load)
+                   std::optional<FailureKind> errorKind, bool load, bool mayHaveReachedServer)
     : m_operatorMessage(std::move(operatorMessage))
     , m_errorDetail(std::move(errorDetail))
     , m_traceId(std::move(traceId))
@@ -69,6 +69,7 @@ ApiError::ApiError(QString operatorMessage, std::optional<QString> errorDetail,
     , m_endpoint(std::move(endpoint))
     , m_errorKind(errorKind)
     , m_load(load)
+    , m_mayHaveReachedServer(mayHaveReachedServer)
 {
 }
 
@@ -81,7 +82,7 @@ ApiError ApiError::fromRequestError(const ServiceError &failure)
         answer = &*reply;
     }
     return build(failure.request(), status, answer, failure.clientFailure().value_or(FailureKind::Unknown),
-                 failure.request().isLoad());
+                 failure.request().isLoad(), failure.mayHaveReachedServer());
 }
 
 ApiError ApiError::fromResponse(const HttpRequest &request, const HttpReply &reply)
@@ -89,18 +90,21 @@ ApiError ApiError::fromResponse(const HttpRequest &request, const HttpReply &rep
     std::optional<int> status;
     if (reply.status > 0)
         status = reply.status;
-    return build(request, status, &reply, std::nullopt, false);
+    return build(request, status, &reply, std::nullopt, request.isLoad(), true);
 }
 
 ApiError ApiError::build(const HttpRequest &request, std::optional<int> status, const HttpReply *reply,
-                         std::optional<FailureKind> kind, bool load)
+                         std::optional<FailureKind> kind, bool load, bool mayHaveReachedServer)
 {
     const boost::json::object *envelope = envelopeOf(reply);
     auto traceId = traceIdOf(envelope);
-    const QString message = backendMessage(envelope).value_or(fallbackFor(kind, status, load));
+    const QString endpoint = request.endpoint();
+    const QString message =
+        backendMessage(envelope).value_or(fallbackFor(kind, status, load, mayHaveReachedServer, endpoint));
     QString operatorMessage = withoutTraceId(message, traceId);
     return ApiError(std::move(operatorMessage), stringOf(envelope, {"errordetail", "errorDetail"}),
-                    std::move(traceId), status, request.endpoint(), status ? std::nullopt : kind, load);
+                    std::move(traceId), status, endpoint, status ? std::nullopt : kind, load,
+                    mayHaveReachedServer);
 }
 
 QString ApiError::shortened(QString text)
@@ -165,7 +169,12 @@ QString ApiError::title() const
 
 std::optional<QString> ApiError::operation() const
 {
-    const QString path = m_endpoint.mid(m_endpoint.lastIndexOf(QLatin1Char(' ')) + 1);
+    return operationOf(m_endpoint);
+}
+
+std::optional<QString> ApiError::operationOf(const QString &endpoint)
+{
+    const QString path = endpoint.mid(endpoint.lastIndexOf(QLatin1Char(' ')) + 1);
     if (path.isEmpty())
         return std::nullopt;
     const QStringList pieces = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
@@ -205,6 +214,8 @@ std::optional<QString> ApiError::outcome() const
         return QStringLiteral("Failed to load");
     if (nothingWasSaved())
         return QStringLiteral("Nothing was saved");
+    if (outcomeUnknown())
+        return QStringLiteral("May have been saved");
     return std::nullopt;
 }
 
@@ -213,9 +224,18 @@ bool ApiError::nothingWasSaved() const
     if (m_load)
         return false;
     if (!m_statusCode)
-        return true;
+        return !m_mayHaveReachedServer;
     const int status = *m_statusCode;
-    return status == 400 || status == 403 || status >= 500;
+    return status == 400 || status == 403;
+}
+
+bool ApiError::outcomeUnknown() const
+{
+    if (m_load)
+        return false;
+    if (!m_statusCode)
+        return m_mayHaveReachedServer;
+    return *m_statusCode >= 500;
 }
 
 QString ApiError::toString() const
@@ -338,8 +358,13 @@ QString ApiError::withoutTraceId(const QString &message, const std::optional<QSt
     return stripped.isEmpty() ? message : stripped;
 }
 
-QString ApiError::fallbackFor(std::optional<FailureKind> kind, std::optional<int> status, bool load)
+QString ApiError::fallbackFor(std::optional<FailureKind> kind, std::optional<int> status, bool load,
+                              bool mayHaveReachedServer, const QString &endpoint)
 {
+    // A save whose request reached the server and got no answer must not be
+    // tried again as if nothing had happened.
+    if (!status && !load && mayHaveReachedServer)
+        return outcomeUnknownMessage(endpoint);
     switch (kind.value_or(FailureKind::Unknown)) {
     case FailureKind::ConnectionTimeout:
     case FailureKind::SendTimeout:
@@ -356,10 +381,17 @@ QString ApiError::fallbackFor(std::optional<FailureKind> kind, std::optional<int
     case FailureKind::Unknown:
         break;
     }
-    return fallbackForStatus(status, load);
+    return fallbackForStatus(status, load, endpoint);
 }
 
-QString ApiError::fallbackForStatus(std::optional<int> status, bool load)
+QString ApiError::outcomeUnknownMessage(const QString &endpoint)
+{
+    const QString action = operationOf(endpoint).value_or(QStringLiteral("change")).toLower();
+    return ServiceError::outcomeUnknownText(action)
+           + QStringLiteral(". Check whether it was before you try again, and contact IT if it keeps happening.");
+}
+
+QString ApiError::fallbackForStatus(std::optional<int> status, bool load, const QString &endpoint)
 {
     if (!status)
         return QStringLiteral("The request did not complete. Please try again, and contact IT if it "
@@ -384,8 +416,7 @@ QString ApiError::fallbackForStatus(std::optional<int> status, bool load)
         return QStringLiteral("The server had a problem loading this. Please try again, and contact IT if it "
                               "keeps happening.");
     if (*status >= 500)
-        return QStringLiteral("The server had a problem completing this. Nothing was saved. Please try "
-                              "again, and contact IT if it keeps happening.");
+        return outcomeUnknownMessage(endpoint);
     return QStringLiteral("The request did not complete (HTTP %1). Please try again, and contact IT if "
                           "it keeps happening.")
         .arg(*status);

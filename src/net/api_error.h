@@ -19,7 +19,7 @@ class ApiError
 public:
     ApiError(QString operatorMessage, std::optional<QString> errorDetail,
              std::optional<QString> traceId, std::optional<int> statusCode, QString endpoint,
-             std::optional<FailureKind> errorKind, bool load = false);
+             std::optional<FailureKind> errorKind, bool load = false, bool mayHaveReachedServer = false);
 
     static ApiError fromRequestError(const ServiceError &failure);
     static ApiError fromResponse(const HttpRequest &request, const HttpReply &reply);
@@ -35,8 +35,7 @@ public:
     const QString &endpoint() const { return m_endpoint; }
     // Set only when there is no status.
     const std::optional<FailureKind> &errorKind() const { return m_errorKind; }
-    // Whether the failed call only read (HttpRequest::isLoad()); only a
-    // failure of the client (fromRequestError) knows it.
+    // Whether the failed call only read (HttpRequest::isLoad()).
     bool isLoad() const { return m_load; }
     // Whether the failure says the server is out of reach: no reply at all
     // (a time-out, no connection), or a gateway's 502, 503 or 504.
@@ -48,11 +47,17 @@ public:
     // equipment"); none when the path has no piece.
     std::optional<QString> operation() const;
     // Whether the operator can be told that nothing was saved: a call that
-    // was to change something, with no reply at all, or 400, 403, or a
-    // server failure (500 and above).
+    // was to change something, refused with 400 or 403, or failed before
+    // its request could reach the server (no connection made, the TLS
+    // handshake refused, refused before sending).
     bool nothingWasSaved() const;
+    // Whether a call that was to change something may have been carried out:
+    // it failed once its request had reached the server (a time-out, the
+    // connection lost), or the server answered with 500 or more.
+    bool outcomeUnknown() const;
     // What the failure came to, for the dialog's sub-line: "Failed to load"
-    // for a load, "Nothing was saved" when nothingWasSaved(); none otherwise.
+    // for a load, "Nothing was saved" when nothingWasSaved(), "May have been
+    // saved" when outcomeUnknown(); none otherwise.
     std::optional<QString> outcome() const;
     // "ApiError(<status | kind | no response>): <operator message>"
     QString toString() const;
@@ -68,7 +73,7 @@ public:
 private:
     // `reply` is null when no reply arrived.
     static ApiError build(const HttpRequest &request, std::optional<int> status, const HttpReply *reply,
-                          std::optional<FailureKind> kind, bool load);
+                          std::optional<FailureKind> kind, bool load, bool mayHaveReachedServer);
 
     // The reply's JSON object, read once for the reply and its copies; null
     // for any other body.
@@ -79,8 +84,12 @@ private:
     static std::optional<QString> backendMessage(const boost::json::object *envelope);
     static std::optional<QString> traceIdOf(const boost::json::object *envelope);
     static QString withoutTraceId(const QString &message, const std::optional<QString> &traceId);
-    static QString fallbackFor(std::optional<FailureKind> kind, std::optional<int> status, bool load);
-    static QString fallbackForStatus(std::optional<int> status, bool load);
+    static QString fallbackFor(std::optional<FailureKind> kind, std::optional<int> status, bool load,
+                               bool mayHaveReachedServer, const QString &endpoint);
+    static QString fallbackForStatus(std::optional<int> status, bool load, const QString &endpoint);
+    // "The server did not answer: the <operation> may have been saved. ...".
+    static QString outcomeUnknownMessage(const QString &endpoint);
+    static std::optional<QString> operationOf(const QString &endpoint);
 
     QString m_operatorMessage;
     std::optional<QString> m_errorDetail;
@@ -89,6 +98,7 @@ private:
     QString m_endpoint;
     std::optional<FailureKind> m_errorKind;
     bool m_load = false;
+    bool m_mayHaveReachedServer = false;
 };
 
 } // namespace yard

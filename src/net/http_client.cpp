@@ -3,6 +3,7 @@
 #include "net/query_encoding.h"
 #include "platform/tls_trust.h"
 
+#include <QIODevice>
 #include <QLocale>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -11,6 +12,7 @@
 #include <qcoro/qcoronetworkreply.h>
 
 #include <atomic>
+#include <cstring>
 #include <vector>
 
 namespace yard {
@@ -36,6 +38,7 @@ FailureKind kindOf(QNetworkReply::NetworkError error)
         return FailureKind::ReceiveTimeout;
     case QNetworkReply::ConnectionRefusedError:
     case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::ContentReSendError:
     case QNetworkReply::HostNotFoundError:
     case QNetworkReply::TemporaryNetworkFailureError:
     case QNetworkReply::NetworkSessionFailedError:
@@ -54,6 +57,22 @@ FailureKind kindOf(QNetworkReply::NetworkError error)
     }
 }
 
+// Whether the error ends a call before its request could be written: no
+// connection was made, or the TLS handshake was refused.
+bool failedBeforeSending(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::SslHandshakeFailedError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+        return true;
+    default:
+        return false;
+    }
+}
 
 QVariant statusOf(const QNetworkReply *reply)
 {
@@ -263,12 +282,66 @@ private:
     QTimer m_deadline;
 };
 
+// The body of a call that changes data, read once. The network layer sends
+// a request again by itself when its connection closes before the reply
+// (a kept-alive connection the server closed, a connection dropped once the
+// request was written), provided it can read the body again from its start;
+// it cannot read this one again, so such a call fails instead of reaching
+// the server a second time.
+class OneShotBody : public QIODevice
+{
+public:
+    explicit OneShotBody(QByteArray data)
+        : m_data(std::move(data))
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+
+    bool isSequential() const override { return true; }
+    // Read from the start again only once for each redirect the server
+    // answered with (307 or 308): the call then sends the body to the
+    // address the server named instead.
+    bool reset() override
+    {
+        if (!m_redirected)
+            return false;
+        m_redirected = false;
+        m_read = 0;
+        return true;
+    }
+    void redirectArrived() { m_redirected = true; }
+    qint64 bytesAvailable() const override { return m_data.size() - m_read + QIODevice::bytesAvailable(); }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 left = m_data.size() - m_read;
+        if (left <= 0)
+            return -1;
+        const qint64 count = qMin(left, maxSize);
+        std::memcpy(data, m_data.constData() + m_read, size_t(count));
+        m_read += count;
+        return count;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    const QByteArray m_data;
+    qint64 m_read = 0;
+    bool m_redirected = false;
+};
+
 // Sends the request. The reply holds little between two reads, so the
 // network layer reads from the server only as fast as the call takes the
 // bytes, and no faster once the call was stopped. A call with a body starts
 // its transfer a turn of the event loop later and takes a limit set before
 // that for none: it is set again once the transfer has started.
-QNetworkReply *startReply(QNetworkAccessManager *network, const QUrl &url, const HttpRequest &request)
+//
+// A call that changes data goes out at most once: its body is handed over
+// unbuffered and cannot be read twice, so the network layer never resends it.
+// A load may be sent again by the network layer; that changes nothing.
+QNetworkReply *startReply(QNetworkAccessManager *network, const QUrl &url, const HttpRequest &request,
+                          OneShotBody **oneShot)
 {
     QNetworkRequest net(url);
     for (const auto &[name, value] : request.headers)
@@ -276,10 +349,60 @@ QNetworkReply *startReply(QNetworkAccessManager *network, const QUrl &url, const
     // Every redirect is checked before it is followed.
     net.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
 
-    QNetworkReply *reply = network->sendCustomRequest(net, request.method, request.body.value_or(QByteArray()));
+    QNetworkReply *reply = nullptr;
+    if (request.isLoad()) {
+        reply = network->sendCustomRequest(net, request.method, request.body.value_or(QByteArray()));
+    } else {
+        const QByteArray data = request.body.value_or(QByteArray());
+        net.setHeader(QNetworkRequest::ContentLengthHeader, data.size());
+        net.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+        auto *body = new OneShotBody(data);
+        reply = network->sendCustomRequest(net, request.method, body);
+        body->setParent(reply);
+        *oneShot = body;
+    }
     reply->setReadBufferSize(kReadChunk);
     QMetaObject::invokeMethod(reply, [reply] { reply->setReadBufferSize(kReadChunk); }, Qt::QueuedConnection);
     return reply;
+}
+
+// The outcome of a finished reply: the accepted reply, or the failure it
+// came to.
+HttpReply finishReply(QNetworkReply *reply, const HttpRequest &request, const QUrl &url, LimitedBody &body,
+                      const EarlyStop &stop, const CallTimeouts &timeouts,
+                      const std::function<bool(int)> &acceptStatus)
+{
+    stop.throwIfStopped();
+    timeouts.throwIfTimedOut(request);
+
+    const QVariant statusAttr = statusOf(reply);
+    if (!statusAttr.isValid()) {
+        // The network layer would have sent the request again on a new
+        // connection, which a call that changes data never is.
+        if (reply->error() == QNetworkReply::ContentReSendError)
+            throw ServiceError::fromClient(FailureKind::ConnectionError,
+                                           QStringLiteral("The connection was closed before the server answered."),
+                                           request);
+        throw ServiceError::fromClient(kindOf(reply->error()), reply->errorString(), request);
+    }
+
+    HttpReply out;
+    out.status = statusAttr.toInt();
+    // A redirect the network layer gave up on (too many, or to a scheme it
+    // does not speak) fails the call too.
+    const QByteArray location = reply->rawHeader("Location");
+    if (out.status >= 300 && out.status < 400 && !location.isEmpty())
+        throw redirectRefused(request, url, url.resolved(QUrl::fromEncoded(location)), statusAttr);
+    out.body = body.finish(reply);
+    for (const auto &pair : reply->rawHeaderPairs())
+        out.headers.append(pair);
+
+    if (!acceptStatus(out.status)) {
+        throw ServiceError::fromClient(FailureKind::BadResponse,
+                                       QStringLiteral("The server answered with status %1.").arg(out.status),
+                                       request, out);
+    }
+    return out;
 }
 
 } // namespace
@@ -383,7 +506,9 @@ QCoro::Task<HttpReply> HttpClient::transmit(HttpRequest request)
         co_await std::move(trusting);
     }
 
-    QNetworkReply *reply = startReply(m_network, url, request);
+    OneShotBody *oneShot = nullptr;
+    QNetworkReply *reply = startReply(m_network, url, request, &oneShot);
+    bool written = false;
     EarlyStop stop(reply);
     LimitedBody body(request, m_options.maxReplyBytes);
     const bool ownTimeout = request.timeoutMs >= 0;
@@ -411,6 +536,8 @@ QCoro::Task<HttpReply> HttpClient::transmit(HttpRequest request)
                          [&, reply] {
                              timeouts.headersArrived();
                              const int status = statusOf(reply).toInt();
+                             if ((status == 307 || status == 308) && oneShot)
+                                 oneShot->redirectArrived();
                              if (status >= 300 && status < 400)
                                  return;
                              // Statuses of 400 and above are refusals, also
@@ -419,6 +546,8 @@ QCoro::Task<HttpReply> HttpClient::transmit(HttpRequest request)
                          }),
         QObject::connect(reply, &QNetworkReply::readyRead, reply, [&, reply] { body.readAvailable(reply, stop); }),
         QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [&] { timeouts.progressed(); }),
+        // From here on the server may have the request, and may act on it.
+        QObject::connect(reply, &QNetworkReply::requestSent, reply, [&written] { written = true; }),
     };
 
     co_await reply;
@@ -427,31 +556,16 @@ QCoro::Task<HttpReply> HttpClient::transmit(HttpRequest request)
         QObject::disconnect(connection);
     reply->deleteLater();
 
-    stop.throwIfStopped();
-    timeouts.throwIfTimedOut(request);
-
-    const QVariant statusAttr = statusOf(reply);
-    if (!statusAttr.isValid()) {
-        throw ServiceError::fromClient(kindOf(reply->error()), reply->errorString(), request);
+    try {
+        co_return finishReply(reply, request, url, body, stop, timeouts, acceptStatus);
+    } catch (ServiceError &failure) {
+        // The network layer tells when a body was written to its end; a
+        // request without one may have gone out unseen unless its connection
+        // was never made.
+        const bool unseen = request.body.value_or(QByteArray()).isEmpty() && !failedBeforeSending(reply->error());
+        failure.setMayHaveReachedServer(written || unseen);
+        throw;
     }
-
-    HttpReply out;
-    out.status = statusAttr.toInt();
-    // A redirect the network layer gave up on (too many, or to a scheme it
-    // does not speak) fails the call too.
-    const QByteArray location = reply->rawHeader("Location");
-    if (out.status >= 300 && out.status < 400 && !location.isEmpty())
-        throw redirectRefused(request, url, url.resolved(QUrl::fromEncoded(location)), statusAttr);
-    out.body = body.finish(reply);
-    for (const auto &pair : reply->rawHeaderPairs())
-        out.headers.append(pair);
-
-    if (!acceptStatus(out.status)) {
-        throw ServiceError::fromClient(FailureKind::BadResponse,
-                             QStringLiteral("The server answered with status %1.").arg(out.status),
-                             request, out);
-    }
-    co_return out;
 }
 
 QCoro::Task<HttpReply> HttpClient::get(QString path, QUrlQuery query)

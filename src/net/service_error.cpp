@@ -43,6 +43,9 @@ ServiceError ServiceError::fromClient(FailureKind failure, QString text, HttpReq
     error.m_clientFailure = failure;
     error.m_request = std::move(request);
     error.m_reply = std::move(reply);
+    // A time-out while sending or receiving comes once the request went out;
+    // the HTTP client says for every other failure whether it had.
+    error.m_mayHaveReachedServer = failure == FailureKind::SendTimeout || failure == FailureKind::ReceiveTimeout;
     return error;
 }
 
@@ -52,11 +55,12 @@ bool ServiceError::outcomeUnknown() const
         return false;
     switch (m_kind) {
     case Kind::Timeout:
-        return m_clientFailure != FailureKind::ConnectionTimeout;
-    case Kind::Status:
-        return m_status && *m_status >= 500;
     case Kind::Network:
-        return m_clientFailure == FailureKind::ConnectionError || m_clientFailure == FailureKind::Unknown;
+    case Kind::Status:
+        // A reply tells: a refusal below 500 carried nothing out.
+        if (m_status)
+            return *m_status >= 500;
+        return m_mayHaveReachedServer;
     case Kind::Refused:
     case Kind::Parse:
     case Kind::Session:

@@ -55,11 +55,19 @@ public:
     quint64 notice() const { return m_notice; }
     void setNotice(quint64 notice) { m_notice = notice; }
 
+    // Whether the request may have reached the server: the HTTP client had
+    // written it (to the last byte of its body) before the call failed. False
+    // for a call that failed before: no connection made, the TLS handshake
+    // refused, a connection time-out, refused before sending.
+    bool mayHaveReachedServer() const { return m_mayHaveReachedServer; }
+    void setMayHaveReachedServer(bool reached) { m_mayHaveReachedServer = reached; }
+
     // Whether a call that was to change data may have been carried out
-    // although no accepted reply came: the request may have reached the
-    // server (a time-out once connected, a connection lost, a status of 500
-    // or more). Never for a load, nor for a call refused before it could be
-    // sent or answered with a refusal.
+    // although no accepted reply came: it failed once its request was
+    // written (a time-out, the connection lost while the server had it), or
+    // the server answered with a status of 500 or more. Never for a load,
+    // nor for a call that failed before its request could reach the server,
+    // nor for one the server answered with a refusal below 500.
     bool outcomeUnknown() const;
     // What the operator is told of such an outcome: "The server did not
     // answer: the <action> may have been saved".
@@ -87,6 +95,7 @@ private:
     std::optional<FailureKind> m_clientFailure;
     HttpRequest m_request;
     std::optional<HttpReply> m_reply;
+    bool m_mayHaveReachedServer = false;
 };
 
 // The kind of a caught failure when it is a ServiceError; none otherwise.

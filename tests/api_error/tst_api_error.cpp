@@ -33,8 +33,13 @@ const QString kUnreachableText =
     QStringLiteral("Couldn't reach the server. Check the tablet's connection, then try again.");
 const QString kNoStatusText = QStringLiteral(
     "The request did not complete. Please try again, and contact IT if it keeps happening.");
-const QString kServerText = QStringLiteral("The server had a problem completing this. Nothing was saved. "
-                                           "Please try again, and contact IT if it keeps happening.");
+// A save the server may have carried out: it failed with 500 or more, or
+// once its request had gone out.
+const QString kServerText = QStringLiteral("The server did not answer: the get task list inbound equipment may have "
+                                           "been saved. Check whether it was before you try again, and contact IT if "
+                                           "it keeps happening.");
+const QString kLoadServerText = QStringLiteral("The server had a problem loading this. Please try again, and "
+                                               "contact IT if it keeps happening.");
 
 const QString kTaskListPath = QStringLiteral("/Equipment/GetTaskListInboundEquipment");
 
@@ -127,10 +132,11 @@ void TestApiError::fromRequestError_data()
 
     QTest::addRow("connection time-out") << FailureKind::ConnectionTimeout << 0 << QByteArray()
                                          << "The server took too long" << kTimeoutText << true;
+    // Sending or receiving, the request had gone out: the save may be there.
     QTest::addRow("send time-out") << FailureKind::SendTimeout << 0 << QByteArray() << "The server took too long"
-                                   << kTimeoutText << true;
+                                   << kServerText << true;
     QTest::addRow("receive time-out") << FailureKind::ReceiveTimeout << 0 << QByteArray()
-                                      << "The server took too long" << kTimeoutText << true;
+                                      << "The server took too long" << kServerText << true;
     QTest::addRow("bad certificate") << FailureKind::BadCertificate << 0 << QByteArray()
                                      << "The connection was not trusted" << kCertificateText << true;
     QTest::addRow("cancelled") << FailureKind::Cancelled << 0 << QByteArray() << "Request cancelled"
@@ -201,8 +207,8 @@ void TestApiError::fromResponse_data()
     QTest::addRow("422") << 422 << QByteArray() << "That did not go through"
                          << "The request did not complete (HTTP 422). Please try again, and contact IT if it "
                             "keeps happening.";
-    QTest::addRow("500") << 500 << QByteArray() << "The server had a problem" << kServerText;
-    QTest::addRow("504") << 504 << QByteArray() << "The server had a problem" << kServerText;
+    QTest::addRow("500") << 500 << QByteArray() << "The server had a problem" << kLoadServerText;
+    QTest::addRow("504") << 504 << QByteArray() << "The server had a problem" << kLoadServerText;
     QTest::addRow("blank body") << 404 << QByteArray(" \n\t ") << "Not found"
                                 << "That record could not be found. It may have been changed by someone else.";
 
@@ -424,29 +430,40 @@ void TestApiError::operation()
 void TestApiError::nothingWasSaved_data()
 {
     QTest::addColumn<int>("status"); // 0: none
+    QTest::addColumn<bool>("reached"); // the request may have reached the server
     QTest::addColumn<bool>("nothingSaved");
+    QTest::addColumn<bool>("unknown");
 
-    QTest::addRow("no reply") << 0 << true;
-    QTest::addRow("400") << 400 << true;
-    QTest::addRow("401") << 401 << false;
-    QTest::addRow("403") << 403 << true;
-    QTest::addRow("404") << 404 << false;
-    QTest::addRow("409") << 409 << false;
-    QTest::addRow("413") << 413 << false;
-    QTest::addRow("499") << 499 << false;
-    QTest::addRow("500") << 500 << true;
-    QTest::addRow("599") << 599 << true;
+    QTest::addRow("no reply, never sent") << 0 << false << true << false;
+    QTest::addRow("no reply once sent") << 0 << true << false << true;
+    QTest::addRow("400") << 400 << true << true << false;
+    QTest::addRow("401") << 401 << true << false << false;
+    QTest::addRow("403") << 403 << true << true << false;
+    QTest::addRow("404") << 404 << true << false << false;
+    QTest::addRow("409") << 409 << true << false << false;
+    QTest::addRow("413") << 413 << true << false << false;
+    QTest::addRow("499") << 499 << true << false << false;
+    QTest::addRow("500") << 500 << true << false << true;
+    QTest::addRow("502") << 502 << true << false << true;
+    QTest::addRow("599") << 599 << true << false << true;
 }
 
 void TestApiError::nothingWasSaved()
 {
     QFETCH(int, status);
+    QFETCH(bool, reached);
     QFETCH(bool, nothingSaved);
+    QFETCH(bool, unknown);
 
     const ApiError error(QStringLiteral("m"), std::nullopt, std::nullopt,
-                         status > 0 ? std::optional<int>(status) : std::nullopt, QStringLiteral("GET /x"),
-                         status > 0 ? std::nullopt : std::optional<FailureKind>(FailureKind::ConnectionError));
+                         status > 0 ? std::optional<int>(status) : std::nullopt, QStringLiteral("POST /x"),
+                         status > 0 ? std::nullopt : std::optional<FailureKind>(FailureKind::ConnectionError), false,
+                         reached);
     QCOMPARE(error.nothingWasSaved(), nothingSaved);
+    QCOMPARE(error.outcomeUnknown(), unknown);
+    QCOMPARE(error.outcome(), nothingSaved ? std::optional<QString>(nothingSavedText())
+                              : unknown    ? std::optional<QString>(QStringLiteral("May have been saved"))
+                                           : std::nullopt);
 }
 
 // What a failed call came to, for the dialog: a load (a GET, or a call the
@@ -465,17 +482,18 @@ void TestApiError::loadOrSaveAndOutage_data()
     const int badResponse = int(FailureKind::BadResponse);
     const QString loadFailed = QStringLiteral("Failed to load");
     const QString nothingSaved = QStringLiteral("Nothing was saved");
+    const QString maySaved = QStringLiteral("May have been saved");
     QTest::addRow("GET, no reply") << QByteArray("GET") << -1 << 0 << refused << loadFailed << true;
     QTest::addRow("POST, no reply") << QByteArray("POST") << -1 << 0 << refused << nothingSaved << true;
     QTest::addRow("POST load, no reply") << QByteArray("POST") << 1 << 0 << refused << loadFailed << true;
     QTest::addRow("GET save, no reply") << QByteArray("GET") << 0 << 0 << refused << nothingSaved << true;
     QTest::addRow("POST load, 500") << QByteArray("POST") << 1 << 500 << badResponse << loadFailed << false;
-    QTest::addRow("POST, 500") << QByteArray("POST") << -1 << 500 << badResponse << nothingSaved << false;
+    QTest::addRow("POST, 500") << QByteArray("POST") << -1 << 500 << badResponse << maySaved << false;
     QTest::addRow("GET, 503") << QByteArray("GET") << -1 << 503 << badResponse << loadFailed << true;
-    QTest::addRow("PUT, 502") << QByteArray("PUT") << -1 << 502 << badResponse << nothingSaved << true;
-    QTest::addRow("PUT, 504") << QByteArray("PUT") << -1 << 504 << badResponse << nothingSaved << true;
+    QTest::addRow("PUT, 502") << QByteArray("PUT") << -1 << 502 << badResponse << maySaved << true;
+    QTest::addRow("PUT, 504") << QByteArray("PUT") << -1 << 504 << badResponse << maySaved << true;
     QTest::addRow("POST, time-out") << QByteArray("POST") << -1 << 0 << int(FailureKind::ReceiveTimeout)
-                                    << nothingSaved << true;
+                                    << maySaved << true;
     QTest::addRow("POST, untrusted") << QByteArray("POST") << -1 << 0 << int(FailureKind::BadCertificate)
                                      << nothingSaved << false;
     QTest::addRow("GET, cancelled") << QByteArray("GET") << -1 << 0 << int(FailureKind::Cancelled) << loadFailed
@@ -501,9 +519,9 @@ void TestApiError::loadOrSaveAndOutage()
         ApiError::fromRequestError(ServiceError::fromClient(FailureKind(kind), QStringLiteral("failed"), r, reply));
     QCOMPARE(error.outcome(), opt(outcome));
     QCOMPARE(error.isOutage(), outage);
-    // A load's message never says that nothing was saved.
-    QCOMPARE(error.operatorMessage().contains(QLatin1String("Nothing was saved")),
-             outcome == nothingSavedText() && status >= 500);
+    // No fallback message says that nothing was saved: where it would be
+    // true the sub-line says so, and a failure of 500 or more may have saved.
+    QVERIFY(!error.operatorMessage().contains(QLatin1String("Nothing was saved")));
 }
 
 void TestApiError::textForm_data()
