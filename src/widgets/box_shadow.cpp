@@ -373,15 +373,26 @@ QRectF BoxShadowEffect::boundingRectFor(const QRectF &rect) const
 
 namespace {
 
-// Whether a widget inside `widget` has an effect of its own: it paints
-// through a painter of its own on the device being painted, which fails
-// while the effect's painter is active there.
-bool holdsAnEffect(const QWidget *widget)
+bool hasAnEffect(const QWidget *widget)
 {
+    return widget->graphicsEffect() && widget->graphicsEffect()->isEnabled();
+}
+
+// Whether `widget` is drawn where another effect is at work: a widget
+// inside it has an effect of its own, or it lies inside a widget that has
+// one. Drawn straight through the painter it is given, the widget and its
+// children then draw nothing: an effect beneath paints through a painter of
+// its own on the device being painted, which fails while the effect's
+// painter is active there, and an effect above has the box drawn on a
+// picture of its own, where the box's children, drawn straight, were lost.
+bool amongEffects(const QWidget *widget)
+{
+    for (const QWidget *above = widget->parentWidget(); above; above = above->parentWidget()) {
+        if (hasAnEffect(above))
+            return true;
+    }
     const QList<QWidget *> inside = widget->findChildren<QWidget *>();
-    return std::any_of(inside.cbegin(), inside.cend(), [](const QWidget *child) {
-        return child->graphicsEffect() && child->graphicsEffect()->isEnabled();
-    });
+    return std::any_of(inside.cbegin(), inside.cend(), hasAnEffect);
 }
 
 } // namespace
@@ -394,7 +405,7 @@ void BoxShadowEffect::draw(QPainter *painter)
         drawSource(painter);
         return;
     }
-    if (!holdsAnEffect(widget)) {
+    if (!amongEffects(widget)) {
         // The shadow goes under the widget, and the widget is then drawn
         // straight through the same painter: taking it as a picture first
         // cost a large card a new pixmap on every paint.
@@ -406,10 +417,12 @@ void BoxShadowEffect::draw(QPainter *painter)
         drawSource(painter);
         return;
     }
-    // Otherwise the widget is taken as a picture first, drawn as the
-    // effect's own source picture would be (the widget without its effect,
-    // with its children) but let go once painted: the source's picture is
-    // kept in the pixmap cache until the next paint.
+    // Otherwise the widget is taken as a picture first, on a device of its
+    // own that no other painter holds, drawn as the effect's own source
+    // picture would be (the widget without its effect, with its children)
+    // but let go once painted: the source's picture is kept in the pixmap
+    // cache until the next paint. A box inside another box with a shadow
+    // takes its own picture in turn.
     const qreal dpr = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
     QImage source((QSizeF(widget->size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
     if (source.isNull())
