@@ -161,6 +161,29 @@ const RegisterShots YARD_SHOTS_REGISTRATION({
              showPlacementInfoDialog(finder.match(best));
          settle(600);
      }},
+    {QStringLiteral("yard_placement_info_moved"),
+     [] {
+         FindPlacementsPanel *panel = showFindPlacements();
+         if (!panel || panel->finder().matchCount() == 0)
+             return;
+         // A placement moved twice since it was placed, each move with the
+         // note it was made with, beside the placement's own note.
+         Placement placement = panel->finder().match(0);
+         placement.notes = QStringLiteral("Seal checked at the gate");
+         PlacementHistoryEntry first;
+         first.action = QStringLiteral("MOVED");
+         first.date = QStringLiteral("2025-03-06T09:30:00Z");
+         first.bayNumber = placement.bayNumber.value_or(1);
+         first.position = PlacementPosition{std::nullopt, 3, 1};
+         first.notes = QStringLiteral("Made room for a reefer in the row");
+         PlacementHistoryEntry second = first;
+         second.date = QStringLiteral("2025-03-07T15:05:00Z");
+         second.position = placement.position.value_or(PlacementPosition{});
+         second.notes = QStringLiteral("Back to its stack once the reefer left");
+         placement.history = {first, second};
+         showPlacementInfoDialog(placement);
+         settle(600);
+     }},
     {QStringLiteral("yard_placement_info_long_note"),
      [] {
          FindPlacementsPanel *panel = showFindPlacements();
