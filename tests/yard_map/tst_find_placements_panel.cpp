@@ -463,6 +463,26 @@ void TestFindPlacementsPanel::information_data()
                        "Ingate Ref: IG-9"}
         << QStringList{} << QStringList{"Placed: —", "Still in the yard: Not outgated yet"} << QString()
         << QStringList{"T3 —", "T2 —", "T1 0001"};
+    // Each move of its history is a stop of the timeline, with the slot it
+    // went to and the note it was made with; the placement's own note stays
+    // in NOTES.
+    QTest::newRow("moves on the history, with their notes")
+        << panelPlacement(
+               "own", "OWNU0000001",
+               {{"placementDate", "2025-03-05T14:07:00Z"},
+                {"notes", "Seal checked"},
+                {"history", QJsonArray{QJsonObject{{"action", "MOVED"}, {"reason", "SET_DOWN_SPOT"},
+                                                   {"date", "2025-03-06T09:30:00Z"}, {"bayNumber", 4},
+                                                   {"position", QJsonObject{{"row", 1}, {"tier", 1}}},
+                                                   {"notes", "  Made room for a reefer "}},
+                                       7, QJsonObject{{"action", "MOVED"}, {"position", "n/a"}}}}})
+        << QJsonArray{} << QStringList{"20 ft", "Empty", "In Yard"}
+        << QStringList{"Yard: EASTPIER", "Placed: " + placed, "Access: Clear on top"}
+        << QStringList{"WHERE IT IS", "TIMELINE", "NOTES"} << QStringList{} << QStringList{}
+        << QStringList{"Placed: " + placed,
+                       QString::fromUtf8("Moved: 06 Mar, 2025 - 09:30 AM · to Bay 4 · Row 1 · Tier 1 — Made room for a reefer"),
+                       QString::fromUtf8("Moved: —"), "Still in the yard: Not outgated yet"}
+        << QStringLiteral("Seal checked") << QStringList{"T3 —", "T2 —", "T1 0001"};
     QTest::newRow("a bay the map does not know: no stack, no access")
         << panelPlacement("own", "OWNU0000001", {{"bayNumber", 9}}) << QJsonArray{} << QStringList{"20 ft", "Empty", "In Yard"}
         << QStringList{"Yard: EASTPIER", "Placed: —"} << plainHeadings << QStringList{} << QStringList{}

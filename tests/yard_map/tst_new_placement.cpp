@@ -311,6 +311,9 @@ void TestNewPlacement::search_data()
     QTest::newRow("a failed search says it failed")
         << "TCKU" << 404 << QByteArray(R"({"message": "x"})") << ""
         << QStringList{"The search for \"TCKU\" failed: Inventory search failed (404)"};
+    QTest::newRow("a reply that does not read says the search failed")
+        << "TCKU" << 200 << QByteArray("<html>busy</html>") << ""
+        << QStringList{"The search for \"TCKU\" failed: The inventory's reply could not be read"};
 }
 
 void TestNewPlacement::search()

@@ -147,7 +147,8 @@ void TestNewPlacementPanel::findChooseAndSubmit()
     QVERIFY(!model->item(0)->isEnabled());
     QVERIFY(model->item(1)->isEnabled());
     QVERIFY(!model->item(2)->isEnabled());
-    QCOMPARE(picker->infoText(), QStringLiteral("Tier limit (EMPTY): 3 · Sizes: "));
+    // A bay that names no sizes takes every size: the line ends with the limit.
+    QCOMPARE(picker->infoText(), QStringLiteral("Tier limit (EMPTY): 3"));
     QCOMPARE(panel.footerText(), QStringLiteral("TCKU1234567 · 20ft · Empty   →   Bay 10 · Row 3 · Tier 2"));
     QVERIFY(panel.preview());
     QTRY_COMPARE_WITH_TIMEOUT(panel.preview()->shownBay(), std::optional<int>(10), kNppWait);

@@ -386,7 +386,8 @@ void TestYardMapController::createPlacement_data()
     QTest::newRow("200") << 200 << placed << true << QStringList{};
     QTest::newRow("400 with its message") << 400 << QByteArray(R"({"message": "Slot B3 R2 T1 is already taken"})")
                                           << false << QStringList{"Slot B3 R2 T1 is already taken"};
-    QTest::newRow("202") << 202 << placed << false << QStringList{"Request failed (202)"};
+    // Every 2xx status is an answer, judged by its body.
+    QTest::newRow("202") << 202 << placed << true << QStringList{};
     QTest::newRow("409 with messages") << 409 << QByteArray(R"({"message": ["taken", 7]})") << false
                                        << QStringList{"taken, 7"};
     QTest::newRow("201 that is no placement") << 201 << QByteArray("[]") << false
@@ -468,7 +469,11 @@ void TestYardMapController::writeRepliesThatAreNoSave_data()
 
     const QString notSaved = QStringLiteral("The server did not save the placement");
     QTest::newRow("the placement") << 200 << QByteArray(R"({"_id": "P7", "bayNumber": 5})") << true << QStringList{};
-    QTest::newRow("the placement by \"id\"") << 200 << QByteArray(R"({"id": 7})") << true << QStringList{};
+    QTest::newRow("the placement by \"id\"") << 200 << QByteArray(R"({"id": "P7"})") << true << QStringList{};
+    QTest::newRow("a null \"_id\" beside an \"id\"") << 200 << QByteArray(R"({"_id": null, "id": "p-9"})") << true
+                                                   << QStringList{};
+    QTest::newRow("201") << 201 << QByteArray(R"({"_id": "P7"})") << true << QStringList{};
+    QTest::newRow("202") << 202 << QByteArray(R"({"_id": "P7"})") << true << QStringList{};
     QTest::newRow("the placement with success true") << 200 << QByteArray(R"({"success": true, "_id": "P7"})") << true
                                                      << QStringList{};
     QTest::newRow("{}") << 200 << QByteArray("{}") << false << QStringList{notSaved};
@@ -486,7 +491,18 @@ void TestYardMapController::writeRepliesThatAreNoSave_data()
     QTest::newRow("errors without an id") << 200 << QByteArray(R"({"errors": ["Slot taken"]})") << false
                                           << QStringList{"Slot taken"};
     QTest::newRow("an empty id") << 200 << QByteArray(R"({"_id": ""})") << false << QStringList{notSaved};
-    QTest::newRow("a null id") << 200 << QByteArray(R"({"_id": null, "id": "P7"})") << false << QStringList{notSaved};
+    QTest::newRow("a null id") << 200 << QByteArray(R"({"_id": null})") << false << QStringList{notSaved};
+    QTest::newRow("an id that is an object") << 200 << QByteArray(R"({"_id": {}})") << false << QStringList{notSaved};
+    QTest::newRow("an id that is true") << 200 << QByteArray(R"({"_id": true})") << false << QStringList{notSaved};
+    QTest::newRow("an id that is a number") << 200 << QByteArray(R"({"id": 7})") << false << QStringList{notSaved};
+    QTest::newRow("success \"false\"") << 200 << QByteArray(R"({"success": "false", "_id": "P7"})") << false
+                                     << QStringList{notSaved};
+    QTest::newRow("success 0 with errors") << 200 << QByteArray(R"({"success": 0, "_id": "P7", "errors": ["late"]})")
+                                           << false << QStringList{"late"};
+    QTest::newRow("a body that is no JSON") << 200 << QByteArray("<html>saved</html>") << false
+                                            << QStringList{notSaved};
+    QTest::newRow("201 that is no JSON") << 201 << QByteArray("Created") << false << QStringList{notSaved};
+    QTest::newRow("204 without a body") << 204 << QByteArray() << false << QStringList{notSaved};
     QTest::newRow("an envelope") << 200 << QByteArray(R"({"success": true, "data": {"_id": "P7"}})") << false
                                  << QStringList{notSaved};
     QTest::newRow("a list") << 200 << QByteArray(R"([{"_id": "P7"}])") << false << QStringList{notSaved};
@@ -756,8 +772,17 @@ void TestYardMapController::inventorySearch()
     QVERIFY(runTask(map().searchEquipmentInventory(QStringLiteral("  "))).hits.isEmpty());
     QCOMPARE(m_core->backend().count(kInventory), 1);
 
-    // A body of blanks, or of another shape, is no hit and no failure.
-    m_core->backend().on("POST", kInventory, CannedReply::text(200, "  "));
+    // A reply that does not read as hits is a failed search, never one
+    // that found nothing.
+    for (const QByteArray &unread : {QByteArray("  "), QByteArray("<html>"), QByteArray(R"({"data": {}})"),
+                                     QByteArray("[]")}) {
+        m_core->backend().on("POST", kInventory, CannedReply::text(200, unread));
+        search = runTask(map().searchEquipmentInventory(QStringLiteral("MSCU")));
+        QVERIFY(search.hits.isEmpty());
+        QCOMPARE(search.failure, QStringLiteral("The inventory's reply could not be read"));
+    }
+    // A "data" list without hits is an answer.
+    m_core->backend().on("POST", kInventory, CannedReply::json(200, R"({"data": []})"));
     search = runTask(map().searchEquipmentInventory(QStringLiteral("MSCU")));
     QVERIFY(search.hits.isEmpty());
     QCOMPARE(search.failure, QString());

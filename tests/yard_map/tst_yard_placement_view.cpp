@@ -27,6 +27,7 @@
 #include "widgets/yard_map/tab_switch.h"
 #include "widgets/yard_map/yard_placement_bar.h"
 
+#include <QBoxLayout>
 #include <QDesktopServices>
 #include <QFile>
 #include <QJsonArray>

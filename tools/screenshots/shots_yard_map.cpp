@@ -20,6 +20,7 @@
 #include "utils/timings.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QLineEdit>
 
 #include <memory>
@@ -159,6 +160,32 @@ const RegisterShots YARD_SHOTS_REGISTRATION({
          }
          if (finder.matchCount() > 0)
              showPlacementInfoDialog(finder.match(best));
+         settle(600);
+     }},
+    {QStringLiteral("yard_placement_info_moved"),
+     [] {
+         FindPlacementsPanel *panel = showFindPlacements();
+         if (!panel || panel->finder().matchCount() == 0)
+             return;
+         // A placement moved twice since it was placed, each move with the
+         // note it was made with, beside the placement's own note.
+         Placement placement = panel->finder().match(0);
+         placement.notes = QStringLiteral("Seal checked at the gate");
+         PlacementHistoryEntry first;
+         first.action = QStringLiteral("MOVED");
+         // A day, and then two, after it was placed.
+         const QDateTime placed = QDateTime::fromString(placement.placementDate.value_or(QString()), Qt::ISODateWithMs);
+         const QDateTime from = placed.isValid() ? placed : QDateTime(QDate(2025, 3, 5), QTime(14, 7), Qt::UTC);
+         first.date = from.addSecs(26 * 3600).toUTC().toString(Qt::ISODateWithMs);
+         first.bayNumber = placement.bayNumber.value_or(1);
+         first.position = PlacementPosition{std::nullopt, 3, 1};
+         first.notes = QStringLiteral("Made room for a reefer in the row");
+         PlacementHistoryEntry second = first;
+         second.date = from.addSecs(53 * 3600).toUTC().toString(Qt::ISODateWithMs);
+         second.position = placement.position.value_or(PlacementPosition{});
+         second.notes = QStringLiteral("Back to its stack once the reefer left");
+         placement.history = {first, second};
+         showPlacementInfoDialog(placement);
          settle(600);
      }},
     {QStringLiteral("yard_placement_info_long_note"),

@@ -12,8 +12,13 @@
 #include "transload_data.h"
 
 #include <boost/json/array.hpp>
+#include <boost/json/serialize.hpp>
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 
 #include <algorithm>
 #include <array>
@@ -272,6 +277,62 @@ bool YardMapStore::supports(const QString &yard, qint64 bay, qint64 row, qint64 
 QString YardMapStore::nextId()
 {
     return QStringLiteral("plc-%1").arg(m_next++, 5, 10, QLatin1Char('0'));
+}
+
+bool YardMapStore::keepIn(const QString &file, int dayScale, const std::function<void(const QString &)> &log)
+{
+    m_file = file;
+    m_dayScale = dayScale;
+    connect(this, &YardMapStore::placementChanged, this, [this] { save(); });
+    QFile in(file);
+    if (!in.exists())
+        return true;
+    const auto refuse = [&](const QString &why) {
+        if (log)
+            log(QStringLiteral("Yard map: %1 %2; the seeded placements stand").arg(file, why));
+        return false;
+    };
+    if (!in.open(QIODevice::ReadOnly))
+        return refuse(QStringLiteral("cannot be read"));
+    const std::optional<boost::json::object> saved = parseObject(in.readAll());
+    if (!saved)
+        return refuse(QStringLiteral("is no JSON object"));
+    if (whole(*saved, "dayScale", -1) != dayScale)
+        return refuse(QStringLiteral("holds another day scale"));
+    const auto *list = saved->if_contains("placements");
+    if (!list || !list->is_array())
+        return refuse(QStringLiteral("holds no placements"));
+    QList<boost::json::object> restored;
+    for (const boost::json::value &p : list->as_array()) {
+        if (!p.is_object())
+            return refuse(QStringLiteral("holds a placement that is no object"));
+        restored << p.as_object();
+    }
+    placements = std::move(restored);
+    m_next = int(std::max<qint64>(whole(*saved, "next", 1), 1));
+    return true;
+}
+
+void YardMapStore::save() const
+{
+    if (m_file.isEmpty())
+        return;
+    boost::json::array list;
+    list.reserve(std::size_t(placements.size()));
+    for (const boost::json::object &p : placements)
+        list.push_back(p);
+    const std::string text = boost::json::serialize(
+        boost::json::object{{"dayScale", m_dayScale}, {"next", m_next}, {"placements", std::move(list)}});
+    // A folder made here is the user's alone, as the sessions' is.
+    const QString folder = QFileInfo(m_file).absolutePath();
+    if (!QFileInfo::exists(folder) && QDir().mkpath(folder))
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QSaveFile out(m_file);
+    if (!out.open(QIODevice::WriteOnly))
+        return;
+    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    out.write(text.data(), qint64(text.size()));
+    out.commit();
 }
 
 YardMapStore *yardMapStore(StandinServer &server)

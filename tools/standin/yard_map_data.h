@@ -8,6 +8,7 @@
 
 #include <boost/json/object.hpp>
 
+#include <functional>
 #include <optional>
 
 namespace yard::standin {
@@ -19,7 +20,8 @@ class TransloadStore;
 // hundred containers placed in them, the EASTPIER ones led by the
 // containers of the transload bookings; a larger day scale grows the bays,
 // their rows and the placements (EASTPIER: 6,000 at 100). Placements created
-// and moved while the stand-in runs are kept.
+// and moved while the stand-in runs are kept, and with a data folder kept
+// across restarts (keepIn()).
 class YardMapStore : public QObject
 {
     Q_OBJECT
@@ -47,12 +49,26 @@ public:
     // A new placement id.
     QString nextId();
 
+    // Keeps the placements in `file` (JSON, written whole and atomically
+    // after every create and move) for a stand-in of the same day scale:
+    // when the file holds the placements of one, they replace the seeded
+    // ones now, and a restart finds them as they were left. A file that
+    // does not read, or was written at another day scale, is left alone
+    // (logged) and the seeded map stands until the next change writes it.
+    // False when the file existed and was not taken. Called once, after
+    // seed().
+    bool keepIn(const QString &file, int dayScale, const std::function<void(const QString &)> &log = {});
+    // Writes the placements to the file given to keepIn(); nothing without one.
+    void save() const;
+
 Q_SIGNALS:
     // A placement was created or moved (the placement as it stands now).
     void placementChanged(const boost::json::object &placement);
 
 private:
     int m_next = 1;
+    QString m_file;
+    int m_dayScale = 1;
 };
 
 // The store of a server that has the yard-map routes; null otherwise.

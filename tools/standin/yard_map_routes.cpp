@@ -1,5 +1,6 @@
 // The yard-mapping endpoints: the bays and placements of a yard, page by
-// page with the placement filters, a new placement and a move. Refusals
+// page with the placement filters, a new placement and a move (kept on the
+// placement's "history" with its note and reason). Refusals
 // answer {"message": ...}: 400 for a request that cannot be read or a slot
 // the bay does not have, 404 for an unknown placement, 409 for a taken
 // cell or a container already placed.
@@ -11,6 +12,7 @@
 #include <boost/json/array.hpp>
 
 #include <QDateTime>
+#include <QDir>
 #include <QPointer>
 #include <QUrlQuery>
 
@@ -174,6 +176,11 @@ void addYardMapRoutes(StandinServer &server)
 {
     auto *store = new YardMapStore(&server);
     store->seed(transloadStore(server), server.dayScale());
+    // With a data folder the placements outlive a restart.
+    if (!server.options().dataDir.isEmpty()) {
+        store->keepIn(QDir(server.options().dataDir).filePath(QStringLiteral("yard_map_placements.json")),
+                      server.dayScale(), [&server](const QString &line) { server.log(line); });
+    }
     QPointer<YardMapStore> yardMap(store);
 
     server.addRoute("GET", QStringLiteral("/spots"), StandinServer::Access::SignedIn,
@@ -280,9 +287,22 @@ void addYardMapRoutes(StandinServer &server)
                                                     wholeAt(*placement, "containerSize").value_or(0),
                                                     textOf(*placement, "stateDuringPlacement"), id, slot))
                             return *refusal;
+                        // The move goes on the placement's history with its
+                        // note; the placement keeps its own notes.
+                        boost::json::object step;
+                        step["action"] = "MOVED";
+                        if (const QString reason = textOf(*body, "reason"); !reason.isEmpty())
+                            step["reason"] = toJsonString(reason);
+                        step["date"] = toJsonString(now());
+                        step["bayNumber"] = slot.bay;
+                        step["position"] = boost::json::object{{"row", slot.row}, {"tier", slot.tier}};
+                        if (const QString notes = textOf(*body, "notes").trimmed(); !notes.isEmpty())
+                            step["notes"] = toJsonString(notes);
                         writeSlot(*placement, std::move(slot));
-                        if (const QString notes = textOf(*body, "notes"); !notes.isEmpty())
-                            (*placement)["notes"] = toJsonString(notes);
+                        boost::json::value &history = (*placement)["history"];
+                        if (!history.is_array())
+                            history = boost::json::array{};
+                        history.as_array().push_back(std::move(step));
                         (*placement)["action"] = "IDLE";
                         Q_EMIT yardMap->placementChanged(*placement);
                         return jsonReply(200, *placement);

@@ -1,6 +1,7 @@
 #include "controller/yard_map/yard_map_controller.h"
 
 #include "net/failure_report.h"
+#include "net/notices.h"
 #include "controller/current_yard.h"
 #include "controller/section_failure.h"
 #include "services/yard_map/yard_map_service.h"
@@ -394,13 +395,19 @@ QCoro::Task<void> YardMapController::loadSpots()
 
 QCoro::Task<void> YardMapController::loadPlacements()
 {
+    auto load = readPlacements();
+    co_await std::move(load);
+}
+
+QCoro::Task<bool> YardMapController::readPlacements()
+{
     QPointer<YardMapController> self(this);
     const QString yard = selectedYard.value();
     auto load = placements.begin();
     auto call = settle(YardMapService::getAllPlacements(yard));
     Settled<PlacementPages> reply = co_await std::move(call);
     if (!self || !load.current() || selectedYard.value() != yard)
-        co_return;
+        co_return false;
     if (reply.error) {
         const QString notice = QStringLiteral("Placements: ") + ServiceError::textOf(reply.error);
         reportSectionFailure(reply.error, QString::fromLatin1(sections::kYardPlacement),
@@ -410,7 +417,7 @@ QCoro::Task<void> YardMapController::loadPlacements()
             setPlacements({});
             m_placementsYard = yard;
         }
-        co_return;
+        co_return false;
     }
     m_placementsYard = yard;
     setPlacements(std::move(reply.value->placements));
@@ -418,6 +425,7 @@ QCoro::Task<void> YardMapController::loadPlacements()
         placementsCut = PlacementsCut{placements.value().size(), reply.value->total};
     if (!realtimeConnected.value())
         realtimeUnavailable = true;
+    co_return true;
 }
 
 QCoro::Task<std::optional<Placement>> YardMapController::findActivePlacement(QString containerNumber,
@@ -481,29 +489,69 @@ QCoro::Task<InventorySearch> YardMapController::searchEquipmentInventory(QString
 
 QCoro::Task<bool> YardMapController::createPlacement(NewPlacement placement)
 {
+    WriteTarget target;
+    target.containerNumber = normalised(placement.containerNumber);
+    target.slot = BayRowTier{placement.bayNumber, placement.row, placement.tier};
     QPointer<YardMapController> self(this);
     auto call = settle(YardMapService::createPlacement(std::move(placement)));
     Settled<Placement> reply = co_await std::move(call);
     if (!self)
         co_return !reply.error;
-    auto finish = finishWrite(reply.error, QStringLiteral("Creating a placement"));
+    auto finish = finishWrite(reply.error, QStringLiteral("Creating a placement"), std::move(target));
     co_return co_await std::move(finish);
 }
 
 QCoro::Task<bool> YardMapController::respot(QString placementId, PlacementMove move)
 {
     move.reason = QStringLiteral("SET_DOWN_SPOT");
+    WriteTarget target;
+    target.placementId = placementId;
+    if (const auto at = m_placementIndex.constFind(placementId); at != m_placementIndex.cend())
+        target.containerNumber = placements.value().at(*at).containerNumber;
+    target.slot = BayRowTier{move.bayNumber, move.row, move.tier};
     QPointer<YardMapController> self(this);
     auto call = settle(YardMapService::pickup(std::move(placementId), std::move(move)));
     Settled<Placement> reply = co_await std::move(call);
     if (!self)
         co_return !reply.error;
-    auto finish = finishWrite(reply.error, QStringLiteral("Moving a placement"));
+    auto finish = finishWrite(reply.error, QStringLiteral("Moving a placement"), std::move(target));
     co_return co_await std::move(finish);
 }
 
-QCoro::Task<bool> YardMapController::finishWrite(std::exception_ptr failure, QString what)
+namespace {
+
+// Whether a caught failure of a write leaves its outcome unknown: the
+// request may have reached the server, and no answer said what came of it.
+bool outcomeUnknown(const std::exception_ptr &failure)
 {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ServiceError &error) {
+        return error.outcomeUnknown();
+    } catch (...) {
+        return false;
+    }
+}
+
+bool standsAt(const Placement &placement, const BayRowTier &slot)
+{
+    return placement.bayNumber == slot.bay && placement.position && placement.position->row == slot.row
+           && placement.position->tier == slot.tier;
+}
+
+QString slotOf(const Placement &placement)
+{
+    return placement.slotText().value_or(QStringLiteral("On machine"));
+}
+
+} // namespace
+
+QCoro::Task<bool> YardMapController::finishWrite(std::exception_ptr failure, QString what, WriteTarget target)
+{
+    if (failure && outcomeUnknown(failure)) {
+        auto check = checkUnknownOutcome(failure, std::move(what), std::move(target));
+        co_return co_await std::move(check);
+    }
     if (failure) {
         reportFailure(failure, what);
         co_return false;
@@ -515,6 +563,57 @@ QCoro::Task<bool> YardMapController::finishWrite(std::exception_ptr failure, QSt
         co_await std::move(reload);
     }
     co_return true;
+}
+
+QCoro::Task<bool> YardMapController::checkUnknownOutcome(std::exception_ptr failure, QString what, WriteTarget target)
+{
+    const bool move = !target.placementId.isEmpty();
+    // The operator hears at once that the write may have been saved; the map
+    // read back then says whether it was.
+    logFailure(failure, what);
+    notices::error(ServiceError::outcomeUnknownText(move ? QStringLiteral("move") : QStringLiteral("placement")));
+    QPointer<YardMapController> self(this);
+    auto read = readPlacements();
+    const bool readBack = co_await std::move(read);
+    if (!self)
+        co_return false;
+    const QString number = target.containerNumber.isEmpty() ? QStringLiteral("the container") : target.containerNumber;
+    if (!readBack) {
+        notices::error(QStringLiteral("The map could not be read back: look %1 up before you try again.").arg(number));
+        co_return false;
+    }
+    const Placement *found = nullptr;
+    for (const Placement &placement : placements.value()) {
+        const bool same = move ? placement.id == target.placementId
+                               : normalised(placement.containerNumber) == target.containerNumber;
+        if (same) {
+            found = &placement;
+            break;
+        }
+    }
+    if (move) {
+        if (!found) {
+            notices::error(QStringLiteral("The map no longer shows %1 in this yard.").arg(number));
+            co_return false;
+        }
+        const QString shown = found->containerNumber.isEmpty() ? number : found->containerNumber;
+        if (standsAt(*found, target.slot)) {
+            notices::success(QStringLiteral("The map shows %1 at %2: the move was saved.").arg(shown, slotOf(*found)));
+            co_return true;
+        }
+        notices::error(QStringLiteral("The map still shows %1 at %2: the move was not saved.").arg(shown, slotOf(*found)));
+        co_return false;
+    }
+    if (!found) {
+        notices::error(QStringLiteral("The map does not show %1: the placement was not saved.").arg(number));
+        co_return false;
+    }
+    if (standsAt(*found, target.slot)) {
+        notices::success(QStringLiteral("The map shows %1 at %2: the placement was saved.").arg(number, slotOf(*found)));
+        co_return true;
+    }
+    notices::error(QStringLiteral("The map shows %1 at %2, not at the slot chosen.").arg(number, slotOf(*found)));
+    co_return false;
 }
 
 const SlotIndex &YardMapController::slots() const

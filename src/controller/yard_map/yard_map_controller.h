@@ -141,6 +141,12 @@ public:
     // is a reply that saved nothing (`{}`, "success" false,
     // any reply without the placement's id), with the server's "errors",
     // else "The server did not save the placement".
+    //
+    // A write that may have reached the server without an answer (a time-out
+    // once connected, a lost connection, a status of 500 or more) says so
+    // ("The server did not answer: the placement may have been saved", or
+    // "the move"), reads the placements back and says what the map shows:
+    // the container at the slot chosen answers true, as a save does.
     QCoro::Task<bool> createPlacement(NewPlacement placement);
     // The move is sent with the reason "SET_DOWN_SPOT", whatever it held.
     QCoro::Task<bool> respot(QString placementId, PlacementMove move);
@@ -196,8 +202,26 @@ private:
     void backfillTerminalDetails(const QList<Placement> &list);
     // Ends the loading flag a connect raised for a list.
     void endWait(std::optional<LoadState::Ticket> &wait);
+    // What a write was to leave on the map: a new placement of a container
+    // (its number), or a move of a placement (its id), at a slot.
+    struct WriteTarget
+    {
+        QString placementId;     // a move's; empty for a new placement
+        QString containerNumber; // trimmed, upper-cased; a move's when the list knew it
+        BayRowTier slot;
+    };
     // Ends a write: reloads the placements unless the live channel delivers.
-    QCoro::Task<bool> finishWrite(std::exception_ptr failure, QString what);
+    // A failure whose outcome is unknown (ServiceError::outcomeUnknown()) is
+    // checkUnknownOutcome()'s.
+    QCoro::Task<bool> finishWrite(std::exception_ptr failure, QString what, WriteTarget target);
+    // Tells the operator the write may have been saved, reads the map back
+    // and says what it shows: the container at the slot chosen (the write
+    // was saved: true), elsewhere or not at all (false), or that the map
+    // could not be read (false).
+    QCoro::Task<bool> checkUnknownOutcome(std::exception_ptr failure, QString what, WriteTarget target);
+    // Loads the placements as loadPlacements() does; whether the list now
+    // holds the reply (false when it failed or was superseded).
+    QCoro::Task<bool> readPlacements();
 
     // The yard each list holds, so that a failed load for another yard does
     // not leave one yard's bays shown as another's.

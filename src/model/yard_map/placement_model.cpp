@@ -45,6 +45,36 @@ std::optional<TerminalDetails> terminalDetails(const object &o, std::string_view
     return std::nullopt;
 }
 
+// A slot of a history entry, when it is an object.
+std::optional<PlacementPosition> lenientPosition(const object &o, std::string_view key)
+{
+    const value *v = fields::present(o, key);
+    if (v && v->is_object())
+        return PlacementPosition::fromJson(*v);
+    return std::nullopt;
+}
+
+QList<PlacementHistoryEntry> history(const object &o, std::string_view key)
+{
+    QList<PlacementHistoryEntry> out;
+    const value *v = fields::present(o, key);
+    if (!v || !v->is_array())
+        return out;
+    for (const value &item : v->get_array()) {
+        if (item.is_object())
+            out << PlacementHistoryEntry::fromJson(item);
+    }
+    return out;
+}
+
+constexpr auto kHistoryFields = records::table(
+    read("action", &PlacementHistoryEntry::action, fields::Text{}),
+    read("reason", &PlacementHistoryEntry::reason, fields::OptText{}),
+    read("date", &PlacementHistoryEntry::date, fields::OptText{}),
+    read("bayNumber", &PlacementHistoryEntry::bayNumber, fields::OptIntWhenNumber{}),
+    read("position", &PlacementHistoryEntry::position, &lenientPosition),
+    read("notes", &PlacementHistoryEntry::notes, fields::OptText{}));
+
 constexpr auto kPositionFields = records::table(
     read("bay", &PlacementPosition::bay, fields::OptIntWhenNumber{}),
     read("row", &PlacementPosition::row, fields::IntWhenNumber{0}),
@@ -76,7 +106,8 @@ constexpr auto kPlacementFields = records::table(
     read("notes", &Placement::notes, fields::OptText{}),
     read("isInPosition", &Placement::isInPosition, &inPosition),
     read("terminalDetails", &Placement::terminalDetails, &terminalDetails),
-    read("createdAt", &Placement::createdAt, fields::OptText{}));
+    read("createdAt", &Placement::createdAt, fields::OptText{}),
+    read("history", &Placement::history, &history));
 
 } // namespace
 
@@ -88,6 +119,18 @@ PlacementPosition PlacementPosition::fromJson(const boost::json::value &v)
 TerminalDetails TerminalDetails::fromJson(const boost::json::value &v)
 {
     return records::readRecord<TerminalDetails>(v, QStringLiteral("terminalDetails"), kTerminalFields);
+}
+
+PlacementHistoryEntry PlacementHistoryEntry::fromJson(const boost::json::value &v)
+{
+    return records::readRecord<PlacementHistoryEntry>(v, QStringLiteral("history"), kHistoryFields);
+}
+
+std::optional<QString> PlacementHistoryEntry::slotText() const
+{
+    if (!bayNumber || !position)
+        return std::nullopt;
+    return QStringLiteral("Bay %1 · Row %2 · Tier %3").arg(*bayNumber).arg(position->row).arg(position->tier);
 }
 
 Placement Placement::fromJson(const boost::json::value &v)

@@ -39,6 +39,24 @@ struct TerminalDetails
     friend bool operator==(const TerminalDetails &, const TerminalDetails &) = default;
 };
 
+// One step of a placement's history as the server keeps it: a move, when
+// it was made, the slot it went to and the note it was made with. Read
+// leniently: a slot that is not an object is left out.
+struct PlacementHistoryEntry
+{
+    QString action;               // "MOVED", ...
+    std::optional<QString> reason; // "SET_DOWN_SPOT", ...
+    std::optional<QString> date;   // the server's text (UTC)
+    std::optional<int> bayNumber;
+    std::optional<PlacementPosition> position;
+    std::optional<QString> notes;
+
+    static PlacementHistoryEntry fromJson(const boost::json::value &v);
+    // Where it went: "Bay 5 · Row 1 · Tier 2"; none without a bay and position.
+    std::optional<QString> slotText() const;
+    friend bool operator==(const PlacementHistoryEntry &, const PlacementHistoryEntry &) = default;
+};
+
 // A container's stay at a slot of the yard map.
 //
 // Read leniently: texts take any value's text form, numbers any JSON number
@@ -67,6 +85,10 @@ struct Placement
     bool isInPosition = true;
     std::optional<TerminalDetails> terminalDetails;
     std::optional<QString> createdAt;
+    // What happened to it since it was placed (its moves), oldest first;
+    // entries that are not objects, and a "history" that is not a list, are
+    // left out.
+    QList<PlacementHistoryEntry> history;
 
     static Placement fromJson(const boost::json::value &v);
 

@@ -1,6 +1,7 @@
 #include "services/yard_map/yard_map_service.h"
 
 #include "net/api_error.h"
+#include "model/yard_map/yard_map_fields.h"
 #include "net/service_call.h"
 #include "utils/json_values.h"
 #include "utils/redaction.h"
@@ -80,44 +81,75 @@ QList<Record> readList(const boost::json::value &document, const QString &path)
     return records;
 }
 
-// Whether the reply names the placement it saved: an "_id", else an "id",
-// that is neither null nor empty (a number counts by its text).
+// Whether a save's reply names the placement it saved: its id ("_id", else
+// "id", as the placement reads it) is a text that is not empty. A null
+// "_id" gives way to "id"; an id of another kind ({}, true, a number) names
+// nothing.
 bool namesAPlacement(const boost::json::object &reply)
 {
-    for (const char *key : {"_id", "id"}) {
-        const boost::json::value *id = reply.if_contains(key);
-        if (!id)
-            continue;
-        return !id->is_null() && !json::displayText(*id).isEmpty();
-    }
+    const boost::json::value *id = yard_map_fields::either(reply, "_id", "id");
+    return id && id->is_string() && !id->get_string().empty();
+}
+
+// Whether the reply says it saved nothing: "success" false, "false" (any
+// case, blanks around) or the number 0.
+bool saysUnsuccessful(const boost::json::object &reply)
+{
+    const boost::json::value *success = reply.if_contains("success");
+    if (!success)
+        return false;
+    if (success->is_bool())
+        return !success->get_bool();
+    if (success->is_string())
+        return json::displayText(*success).trimmed().compare(QLatin1String("false"), Qt::CaseInsensitive) == 0;
+    if (success->is_int64())
+        return success->get_int64() == 0;
+    if (success->is_uint64())
+        return success->get_uint64() == 0;
+    if (success->is_double())
+        return success->get_double() == 0.0;
     return false;
 }
 
 // The placement a create, move or pick-up saved. The reply is a save only
-// when it is an object that names the placement (its id) and whose
-// "success" is not false; anything else, whatever its status, is the
-// server's refusal: it fails as Refused with the server's "errors" (else
-// "The server did not save the placement"), so that no caller takes it for
-// a save.
-Placement readSaved(const boost::json::value &document, int status, const QString &path)
+// when it is an object that names the placement (its id) and does not say
+// it failed; anything else, whatever its 2xx status (a body that is no
+// JSON, an empty one, {}, "success" false, another shape), is the server's
+// refusal: it fails as Refused with the server's "errors" (else "The
+// server did not save the placement"), so that no caller takes it for a
+// save.
+Placement readSaved(const HttpReply &reply, const QString &path)
 {
-    const boost::json::object *reply = document.is_object() ? &document.get_object() : nullptr;
-    const boost::json::value *success = reply ? reply->if_contains("success") : nullptr;
-    const bool refused = success && success->is_bool() && !success->get_bool();
-    if (!reply || refused || !namesAPlacement(*reply)) {
+    const std::optional<boost::json::value> document = json::tryParse(reply.body);
+    const boost::json::object *object = document && document->is_object() ? &document->get_object() : nullptr;
+    if (!object || saysUnsuccessful(*object) || !namesAPlacement(*object)) {
         const std::optional<QStringList> errors =
-            service_call::textItems(document, "errors", ApiError::kMaxTextChars);
+            document ? service_call::textItems(*document, "errors", ApiError::kMaxTextChars) : std::nullopt;
         QString text = errors ? ApiError::shortened(errors->join(QStringLiteral(", "))) : QString();
         if (text.trimmed().isEmpty())
             text = QString::fromLatin1(YardMapService::kNotSaved);
-        fail(path, ServiceError::Kind::Refused, text, status,
-             QStringLiteral("the reply is no saved placement"));
+        fail(path, ServiceError::Kind::Refused, text, reply.status,
+             document ? QStringLiteral("the reply is no saved placement")
+                      : QStringLiteral("the reply is no JSON"));
     }
     try {
-        return Placement::fromJson(document);
+        return Placement::fromJson(*document);
     } catch (const JsonParseError &e) {
-        fail(path, ServiceError::Kind::Parse, e.message(), status, e.message());
+        fail(path, ServiceError::Kind::Parse, e.message(), reply.status, e.message());
     }
+}
+
+// Sends a write and gives the placement it saved. Every 2xx status is an
+// answer, judged by its body; any other status fails with the server's
+// "message".
+QCoro::Task<Placement> sendWrite(HttpRequest request)
+{
+    const QString path = request.path;
+    auto call = service_call::exchange(std::move(request));
+    const HttpReply reply = co_await std::move(call);
+    if (reply.status < 200 || reply.status > 299)
+        fail(path, ServiceError::Kind::Status, YardMapService::errorText(reply.status, reply.body), reply.status);
+    co_return readSaved(reply, path);
 }
 
 void addFilter(QUrlQuery &query, const QString &key, const QStringList &items)
@@ -266,11 +298,15 @@ QCoro::Task<QList<EquipmentOnYard>> YardMapService::searchEquipmentInventory(QSt
         fail(path, ServiceError::Kind::Status, QStringLiteral("Inventory search failed (%1)").arg(reply.status),
              reply.status);
     QList<EquipmentOnYard> hits;
+    // A reply that does not read as a list of hits (no JSON, an empty body,
+    // no "data" list) is a failed search, never a search that found nothing.
     const std::optional<boost::json::value> document = json::tryParse(reply.body.trimmed());
     const boost::json::value *data =
         document && document->is_object() ? document->get_object().if_contains("data") : nullptr;
-    if (!data || !data->is_array())
-        co_return hits;
+    if (!data || !data->is_array()) {
+        fail(path, ServiceError::Kind::Parse, QStringLiteral("The inventory's reply could not be read"), reply.status,
+             document ? QStringLiteral("the reply holds no \"data\" list") : QStringLiteral("the reply is no JSON"));
+    }
     for (const boost::json::value &entry : data->get_array()) {
         if (entry.is_object())
             hits << EquipmentOnYard::fromJson(entry);
@@ -280,10 +316,8 @@ QCoro::Task<QList<EquipmentOnYard>> YardMapService::searchEquipmentInventory(QSt
 
 QCoro::Task<Placement> YardMapService::createPlacement(NewPlacement placement)
 {
-    const QString path = QString::fromLatin1(kPlacementsPath);
-    auto call = exchange(makeRequest("POST", path, {}, body(placement.toJson())), {200, 201});
-    const Accepted reply = co_await std::move(call);
-    co_return readSaved(reply.document, reply.status, path);
+    auto call = sendWrite(makeRequest("POST", QString::fromLatin1(kPlacementsPath), {}, body(placement.toJson())));
+    co_return co_await std::move(call);
 }
 
 QCoro::Task<Placement> YardMapService::pickup(QString placementId, PlacementMove move)
@@ -294,9 +328,8 @@ QCoro::Task<Placement> YardMapService::pickup(QString placementId, PlacementMove
              std::nullopt);
     const QString path = base + QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(placementId))
                          + QStringLiteral("/pickup");
-    auto call = exchange(makeRequest("PATCH", path, {}, body(move.toJson())), {200});
-    const Accepted reply = co_await std::move(call);
-    co_return readSaved(reply.document, reply.status, path);
+    auto call = sendWrite(makeRequest("PATCH", path, {}, body(move.toJson())));
+    co_return co_await std::move(call);
 }
 
 } // namespace yard

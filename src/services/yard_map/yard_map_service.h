@@ -73,22 +73,26 @@ public:
     static QCoro::Task<PlacementPages> getAllPlacements(QString yard);
     // The first ten inventory hits of a container number in a yard. Any
     // status but 200 fails with "Inventory search failed (<status>)"; a
-    // body that is no JSON, or holds no "data" list, gives no hits.
+    // body that is no JSON, or holds no "data" list, fails as Parse ("The
+    // inventory's reply could not be read"). Entries of "data" that are no
+    // objects are left out.
     static QCoro::Task<QList<EquipmentOnYard>> searchEquipmentInventory(QString equipmentNumber, QString yardLocation);
     // The text of a write the server answered without saving it, when the
     // reply names no "errors".
     static constexpr auto kNotSaved = "The server did not save the placement";
 
-    // Creates a placement (200 or 201); gives the created placement.
+    // Creates a placement; gives the created placement.
     static QCoro::Task<Placement> createPlacement(NewPlacement placement);
     // Picks a placement up and sets it down at the move's slot; an empty id
     // is refused before anything is sent.
     //
-    // A write's reply is a save only when it is an object naming the
-    // placement (its "_id" or "id") whose "success" is not false. Any other
-    // reply the status lets through ({}, "success": false, another shape)
-    // fails as Refused with the server's "errors" joined with ", ", else
-    // kNotSaved.
+    // A write's reply is judged by its body, whatever its 2xx status: it is
+    // a save only when it is an object naming the placement (its "_id", else
+    // "id", a text that is not empty) and not saying it failed ("success"
+    // false, "false" or 0). Any other reply (no JSON, {}, "success" false,
+    // another shape) fails as Refused with the server's "errors" joined with
+    // ", ", else kNotSaved. A status outside 2xx fails with the server's
+    // "message", else "Request failed (<status>)".
     static QCoro::Task<Placement> pickup(QString placementId, PlacementMove move);
 
     // The list of a list reply: the body itself when it is a list, else the

@@ -494,8 +494,8 @@ QWidget *PlacementInfoCard::timelineBlock()
     auto *column = new QVBoxLayout(block);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto stop = [&](bool done, const QString &label, bool last, const QString &value) {
-        m_timeline << QStringLiteral("%1: %2").arg(label, value);
+    auto stop = [&](bool done, const QString &label, bool last, const QString &value, const QString &note = {}) {
+        m_timeline << QStringLiteral("%1: %2").arg(label, value) + (note.isEmpty() ? QString() : QStringLiteral(" — ") + note);
         auto *line = new QWidget(block);
         auto *row = new QHBoxLayout(line);
         row->setContentsMargins(0, 0, 0, 0);
@@ -507,11 +507,33 @@ QWidget *PlacementInfoCard::timelineBlock()
         texts->addWidget(infoText(label, theme::TextStyle::smallStrong, theme::textSecondary, {}, line));
         texts->addWidget(infoText(value, theme::TextStyle::bodyStrong, done ? theme::grey900 : theme::grey500,
                                   QStringLiteral("placementInfoStop"), line));
+        if (!note.isEmpty()) {
+            // The note the step was made with, as the server keeps it.
+            auto *noteRow = new QHBoxLayout;
+            noteRow->setContentsMargins(0, 2, 0, 0);
+            noteRow->setSpacing(6);
+            noteRow->addWidget(new GlyphLabel(QStringLiteral("sticky_note_2"), theme::amber900, 14, line), 0, Qt::AlignTop);
+            noteRow->addWidget(infoWrappedText(note, theme::TextStyle::body, theme::grey700,
+                                               QStringLiteral("placementInfoStepNote"), line),
+                               1);
+            texts->addLayout(noteRow);
+        }
         row->addLayout(texts, 1);
         column->addWidget(line);
     };
     stop(true, QStringLiteral("Placed"), false,
          yardDateTime(m_placement.placementDate ? m_placement.placementDate : m_placement.createdAt));
+    // Each step of its history since, with the note it was made with.
+    for (const PlacementHistoryEntry &step : m_placement.history) {
+        const QString action = step.action.trimmed();
+        const QString label = action.isEmpty() || action.compare(QLatin1String("MOVED"), Qt::CaseInsensitive) == 0
+                                  ? QStringLiteral("Moved")
+                                  : action;
+        QString value = yardDateTime(step.date);
+        if (const std::optional<QString> slot = step.slotText())
+            value += QStringLiteral(" · to ") + *slot;
+        stop(true, label, false, value, step.notes.value_or(QString()).trimmed());
+    }
     if (m_placement.outgateDate)
         stop(true, QStringLiteral("Outgated"), true, yardDateTime(m_placement.outgateDate));
     else

@@ -47,7 +47,9 @@ private:
 
 // One placement in full: its header (number to copy, tags), where it stands
 // (slot badge, yard, when, what is stacked above it, its row's stack), the
-// terminal's data, its weights, a two-stop timeline and its notes. It shows
+// terminal's data, its weights, a timeline (placed, each step of its
+// history with the note it was made with, outgated or still in the yard)
+// and its notes. It shows
 // the placement as given and does not follow later changes; the stack is
 // read from the yard map as the card is built.
 class PlacementInfoCard : public OverlayCard
@@ -60,7 +62,8 @@ public:
     // The texts of the card, for the tests: the header's tags, the fact
     // lines ("Yard: EASTPIER"), the section headings, the detail lines
     // ("Booking: BK1"), the weight tiles ("TARE: 3,800"), the timeline
-    // stops ("Placed: …") and the notes.
+    // stops ("Placed: …", "Moved: … · to Bay 4 · Row 2 · Tier 1 — its note")
+    // and the notes.
     QStringList tags() const { return m_tags; }
     QStringList facts() const { return m_facts; }
     QStringList headings() const { return m_headings; }

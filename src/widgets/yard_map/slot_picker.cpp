@@ -231,13 +231,15 @@ void SlotPicker::refresh()
         }
     }
 
+    // A bay that names no sizes takes every size: the line then ends with
+    // the limit.
     QStringList sizes;
     for (int size : bay->containerSizes)
         sizes << QStringLiteral("%1ft").arg(size);
-    m_info->setText(QStringLiteral("Tier limit (%1): %2 · Sizes: %3")
-                        .arg(m_options.state)
-                        .arg(limit)
-                        .arg(sizes.join(QStringLiteral(", "))));
+    QString info = QStringLiteral("Tier limit (%1): %2").arg(m_options.state).arg(limit);
+    if (!sizes.isEmpty())
+        info += QStringLiteral(" · Sizes: ") + sizes.join(QStringLiteral(", "));
+    m_info->setText(info);
 }
 
 void SlotPicker::chooseBay(int bay)
