@@ -17,7 +17,6 @@
 #include <QDebug>
 #include <QLocale>
 #include <QMessageBox>
-#include <QThreadPool>
 #include <QTimer>
 
 #include <cstdio>
@@ -110,12 +109,16 @@ int main(int argc, char *argv[])
     const int code = app.exec();
     window.reset();
     // Pictures and documents still being drawn on workers use the fonts and
-    // image readers of the application: they finish before it goes.
-    QThreadPool::globalInstance()->waitForDone();
+    // image readers of the application: they finish before it goes, as long
+    // as they end at all.
+    const bool workersDone = yard::waitForPooledWork(yard::pooledWorkAtExitLimit());
     // The controllers close while the application still runs: the live
     // channels end their threads through its event loops, which are gone
     // once it is.
     yard::Registry::instance().clear();
     yard::theme::dropSignInBackdropPrefetch();
+    // The application object's end would wait for the busy pool for ever.
+    if (!workersDone)
+        yard::leaveNow(code);
     return code;
 }

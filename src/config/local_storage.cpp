@@ -179,13 +179,24 @@ void update(const Change &change)
     b.pendingRemoval = mine.pendingRemoval;
     b.saved = mine.saved;
 
-    QDir().mkpath(QFileInfo(b.file).absolutePath());
+    const QString folder = QDir::toNativeSeparators(QFileInfo(b.file).absolutePath());
+    const auto unwritableFolder = [&folder] {
+        return std::runtime_error(
+            QStringLiteral("the store folder cannot be written: %1").arg(folder).toStdString());
+    };
+    if (!QDir().mkpath(QFileInfo(b.file).absolutePath()))
+        throw unwritableFolder();
     QLockFile lock(b.file + QStringLiteral(".lock"));
     lock.setStaleLockTime(Timings::current().storeStaleLockMs);
-    if (!lock.tryLock(Timings::current().storeLockWaitMs))
+    if (!lock.tryLock(Timings::current().storeLockWaitMs)) {
+        // Only a lock file that is there and held says another copy writes;
+        // one that cannot be made says the folder refuses this copy.
+        if (lock.error() != QLockFile::LockFailedError)
+            throw unwritableFolder();
         throw std::runtime_error(QStringLiteral("store file is locked by another copy of the application (%1)")
                                      .arg(b.file + QStringLiteral(".lock"))
                                      .toStdString());
+    }
     std::optional<FileState> onDisk = readFile(b.file);
     if (onDisk)
         change(*onDisk);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 namespace yard {
 
 // What the process sets up before anything else runs: the application's
@@ -23,5 +25,22 @@ void keepLocalTimeZoneLoaded();
 // resident while nothing reads. Does nothing outside the GNU C library (the
 // trick "give-back", platform/tricks.h).
 void giveFreedMemoryBack();
+
+// Waits, at most `limit` in all, for the work on the process's thread pools
+// (the global one and those the application object owns) to end; true when
+// it has. A pooled thread that could not be started still counts as busy,
+// and nothing ends it: the application object's end, which waits for those
+// pools without a limit, would then wait for ever, so a caller that gets
+// false leaves through leaveNow() instead. Logs what is still busy.
+bool waitForPooledWork(std::chrono::milliseconds limit);
+
+// How long the end of the process waits for pooled work (pictures and
+// documents still being drawn) before it goes without it: 30 s; tests
+// shorten it.
+std::chrono::milliseconds &pooledWorkAtExitLimit();
+
+// Ends the process at once with `code`, its output flushed, without the ends
+// of the application object and the static objects.
+[[noreturn]] void leaveNow(int code);
 
 } // namespace yard

@@ -1,4 +1,6 @@
 #include "widgets/theme.h"
+
+#include "widgets/focus_mark.h"
 #include "widgets/sign_in_backdrop_picture.h"
 
 #include "widgets/bundled_font.h"
@@ -435,6 +437,7 @@ void applyStyle(QApplication &app)
     }();
     Q_UNUSED(styled);
     QApplication::setPalette(lightPalette());
+    focus_mark::install(app);
 
     static const QString sheet = styleSheet();
     if (app.styleSheet() != sheet) {

@@ -141,6 +141,8 @@ private Q_SLOTS:
     void tareChoices();
     void standaloneSaveUploadsTicket();
     void transactionSaveStaysOpen();
+    void scaledTareStaysBelowMaxWeight_data();
+    void scaledTareStaysBelowMaxWeight();
     void scaledTareReplies_data();
     void scaledTareReplies();
     void ticketUploadTellsOnce_data();
@@ -889,6 +891,56 @@ void TestScaleReader::transactionSaveStaysOpen()
     QCOMPARE(text(openCard(QStringLiteral("tareChoiceDialog"))->findChild<QWidget *>(QStringLiteral("tareOption_scaled")),
                   QStringLiteral("tareOptionValue")),
              QStringLiteral("4100 kg"));
+}
+
+void TestScaleReader::scaledTareStaysBelowMaxWeight_data()
+{
+    QTest::addColumn<int>("weight");
+    QTest::addColumn<std::optional<double>>("maxWeight");
+    QTest::addColumn<bool>("allowed");
+    QTest::addRow("above the maximum") << 32410 << std::optional<double>(30480) << false;
+    QTest::addRow("at the maximum") << 30480 << std::optional<double>(30480) << false;
+    QTest::addRow("below the maximum") << 30470 << std::optional<double>(30480) << true;
+    QTest::addRow("maximum unknown") << 32410 << std::optional<double>() << true;
+}
+
+void TestScaleReader::scaledTareStaysBelowMaxWeight()
+{
+    QFETCH(int, weight);
+    QFETCH(std::optional<double>, maxWeight);
+    QFETCH(bool, allowed);
+    serveList(listOf(QStringLiteral("EASTPIER"),
+                     "[" + indicatorJson(QStringLiteral("North"), 1, R"(,"scaleType":"tipper")") + "]"));
+    m_page->value = QStringLiteral("0|0|0|0|%1|0|%1|kg|Net|S|C|0|x").arg(weight);
+    ScalePickerParams params;
+    params.containerNumber = QStringLiteral("MSCU1234567");
+    params.equipmentId = QStringLiteral("EQ-7");
+    params.equipmentStatus = QStringLiteral("Empty");
+    params.maxWeight = maxWeight;
+    QVERIFY(open(params));
+    reader()->selectScale(0);
+    QTRY_COMPARE(tileValue(), QStringLiteral("%1 KG").arg(weight));
+    reader()->sendId();
+    QTRY_COMPARE(reader()->step(), 1);
+    reader()->tarePressed();
+    QTRY_VERIFY(openCard(QStringLiteral("tareChoiceDialog")));
+    tap(openCard(QStringLiteral("tareChoiceDialog"))->findChild<QWidget *>(QStringLiteral("tareOption_tare")));
+    QTRY_VERIFY(reader()->heldTare());
+    QCOMPARE(reader()->heldTare()->value, qint64(weight));
+    reader()->saveScaledTarePressed();
+    if (!allowed) {
+        QTRY_COMPARE(errorPopupMessages(), QStringList{QStringLiteral("Tare Weight must be less than Max Weight")});
+        QVERIFY(!openCard(QStringLiteral("saveScaledTareDialog")));
+        QVERIFY(m_app->backend().requestsTo(kTarePath).isEmpty());
+        QVERIFY(!reader()->scaledTare());
+        return;
+    }
+    QTRY_VERIFY(openCard(QStringLiteral("saveScaledTareDialog")));
+    tap(button(openCard(QStringLiteral("saveScaledTareDialog")), QStringLiteral("saveScaledTareConfirm")));
+    QTRY_COMPARE(reader()->scaledTare(), double(weight));
+    QCOMPARE(m_app->backend().lastRequestTo(kTarePath).body,
+             QStringLiteral(R"({"equipmentId":"EQ-7","scaledTare":%1})").arg(weight).toUtf8());
+    QVERIFY(errorPopupMessages().isEmpty());
 }
 
 void TestScaleReader::scaledTareReplies_data()

@@ -14,6 +14,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace yard;
@@ -40,6 +42,8 @@ private Q_SLOTS:
     void anotherCopysWritesAreKept();
     void twoCopiesWritingAtOnceLoseNothing();
     void secondCopyWrites();
+    void unwritableFolderIsNamed_data();
+    void unwritableFolderIsNamed();
 };
 
 namespace {
@@ -353,6 +357,53 @@ void TestLocalStorage::secondCopyWrites()
     runTask(LocalStorage::open());
     for (int i = 0; i < kKeysPerCopy; ++i)
         runTask(LocalStorage::setInteger(QStringLiteral("second-%1").arg(i).toStdString(), i));
+}
+
+void TestLocalStorage::unwritableFolderIsNamed_data()
+{
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QString>("folder");
+    // A folder this user may not write to (not for root, who writes anyway).
+    QTest::addRow("read-only folder") << true << QString();
+    // A folder nobody may write to, root included.
+    QTest::addRow("folder of the system") << false << QStringLiteral("/proc/self");
+}
+
+void TestLocalStorage::unwritableFolderIsNamed()
+{
+    QFETCH(bool, readOnly);
+    QFETCH(QString, folder);
+    AppFixture app(false);
+    QTemporaryDir own;
+    if (readOnly) {
+        folder = own.path() + QStringLiteral("/store");
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        if (QFileInfo(folder).isWritable() || QFile(folder + QStringLiteral("/probe")).open(QIODevice::WriteOnly))
+            QSKIP("this user writes to read-only folders");
+    }
+    if (!QFileInfo(folder).isDir())
+        QSKIP("no such folder here");
+    const QByteArray ownStore = qgetenv("YARD_STORE_FILE");
+    const auto restore = qScopeGuard([&] {
+        if (readOnly)
+            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("YARD_STORE_FILE", ownStore);
+        Settings::reload();
+    });
+    qputenv("YARD_STORE_FILE", (folder + QStringLiteral("/store.json")).toLocal8Bit());
+    Settings::reload();
+    runTask(LocalStorage::open());
+
+    QString message;
+    try {
+        runTask(LocalStorage::setLastLocation(QStringLiteral("QUAV")));
+    } catch (const std::exception &e) {
+        message = QString::fromUtf8(e.what());
+    }
+    QVERIFY2(message.contains(QStringLiteral("cannot be written")), qPrintable(message));
+    QVERIFY2(message.contains(QDir::toNativeSeparators(folder)), qPrintable(message));
+    QVERIFY2(!message.contains(QStringLiteral("another copy")), qPrintable(message));
 }
 
 QTEST_MAIN(TestLocalStorage)

@@ -425,13 +425,28 @@ std::optional<TareSnapshot> ScaleReader::tareToSave() const
                            + QStringLiteral(" kg — nothing to save. Tare again with the container on the scale."));
         return std::nullopt;
     }
+    if (!belowMaxWeight(held.value))
+        return std::nullopt;
     return held;
+}
+
+bool ScaleReader::belowMaxWeight(qint64 tare) const
+{
+    // The scaled tare becomes the unit's tare weight, which stays below the
+    // unit's maximum weight.
+    if (_params.maxWeight && *_params.maxWeight > 0 && double(tare) >= *_params.maxWeight) {
+        notices::error(QStringLiteral("Tare Weight must be less than Max Weight"));
+        return false;
+    }
+    return true;
 }
 
 QCoro::Task<bool> ScaleReader::saveScaledTare(TareSnapshot held)
 {
     QPointer<ScaleReader> self(this);
     if (!_params.equipmentId || _savingScaledTare.isBusy() || _closed)
+        co_return false;
+    if (!belowMaxWeight(held.value))
         co_return false;
     auto saving = _savingScaledTare.begin();
     Q_EMIT changed();

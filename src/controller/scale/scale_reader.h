@@ -42,6 +42,9 @@ struct ScaleReaderParams
     std::optional<QString> equipmentStatus;
     std::optional<double> presetTare;
     std::optional<double> scaledTare;
+    // The unit's maximum weight, when known: a scaled tare is saved as the
+    // unit's tare weight only below it.
+    std::optional<double> maxWeight;
     std::optional<QString> currentSelectedScaleName;
     ScalePickerMode mode = ScalePickerMode::transaction;
     QVariant specialLoadLimit;
@@ -115,10 +118,13 @@ public:
     // scale selected now; an offer that was not made sends nothing.
     QCoro::Task<void> sendTareChoice(QString choice, TareOffers offered);
 
-    // The held tare, when it may be saved as the scaled tare; otherwise the
-    // operator is told why not.
+    // The held tare, when it may be saved as the scaled tare (in kilograms,
+    // above 0 and below the unit's maximum weight when that is known);
+    // otherwise the operator is told why not.
     std::optional<TareSnapshot> tareToSave() const;
-    // Saves the held tare as the container's scaled tare; true when done.
+    // Saves the held tare as the container's scaled tare; true when done. A
+    // tare not below the unit's maximum weight is refused (the operator is
+    // told) and nothing is sent.
     QCoro::Task<bool> saveScaledTare(TareSnapshot held);
     // The ticket of a saved scaled tare.
     ScaleData scaledTareTicket(const TareSnapshot &held, const ScaleEntry &entry) const;
@@ -139,6 +145,9 @@ Q_SIGNALS:
     void changed();
 
 private:
+    // False, and the operator told, when `tare` kilograms is not below the
+    // unit's known maximum weight.
+    bool belowMaxWeight(qint64 tare) const;
     QCoro::Task<void> _sendCmd(QString label, QString command, bool isContainerId);
     QCoro::Task<void> _sendTare(ScaleEntry entry, QString option, std::optional<qint64> preset);
     bool _hasPresetTare() const;

@@ -189,6 +189,13 @@ LoginScreen::LoginScreen(QWidget *parent)
         overlays.closeSnackbar(note);
 }
 
+void LoginScreen::showEvent(QShowEvent *event)
+{
+    SignInBackdrop::showEvent(event);
+    QLineEdit *first = m_userName->text().isEmpty() ? m_userName : m_password;
+    first->setFocus(Qt::OtherFocusReason);
+}
+
 bool LoginScreen::validate()
 {
     const QString user = m_userName->text();

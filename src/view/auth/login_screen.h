@@ -22,6 +22,11 @@ class LoginScreen : public SignInBackdrop
 public:
     explicit LoginScreen(QWidget *parent = nullptr);
 
+protected:
+    // The keys go to the first empty field (the password when both are
+    // filled), so the operator types at once.
+    void showEvent(QShowEvent *event) override;
+
 private:
     // Shows the messages under the fields; true when both rules hold.
     bool validate();

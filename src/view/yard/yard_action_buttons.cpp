@@ -208,7 +208,8 @@ QCoro::Task<void> weighYardRecord(YardEqDatum record)
         co_return;
     }
     auto weighing = weighYardContainer(record.equipmentNumber, record.id, record.equipmentStatus,
-                                       actionsWeight(record.tare), actionsWeight(record.scaledTare));
+                                       actionsWeight(record.tare), actionsWeight(record.scaledTare),
+                                       actionsWeight(record.maxWeight));
     const std::optional<ScalePickerResult> result = co_await std::move(weighing);
     if (!result || !result->scaledTareKg)
         co_return;

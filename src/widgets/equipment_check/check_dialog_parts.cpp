@@ -14,6 +14,7 @@
 #include "widgets/fields/month_calendar.h"
 #include "widgets/fields/picker_steps.h"
 #include "widgets/fields/picture_preview.h"
+#include "widgets/overlays/dialog_keys.h"
 #include "widgets/theme.h"
 
 #include <QCalendarWidget>
@@ -435,9 +436,11 @@ InspectionDatePicker::InspectionDatePicker(QWidget *parent)
         row->addStretch(1);
         auto *cancelButton = textButton(QStringLiteral("CANCEL"), "datePickerCancel", page);
         connect(cancelButton, &QPushButton::clicked, this, [this] { cancel(); });
+        setDialogKey(cancelButton, DialogKey::Cancel);
         row->addWidget(cancelButton);
         auto *okButton = textButton(QStringLiteral("OK"), okName, page);
         connect(okButton, &QPushButton::clicked, this, std::move(ok));
+        setDialogKey(okButton, DialogKey::Accept);
         row->addWidget(okButton);
         return row;
     };
@@ -485,6 +488,8 @@ void InspectionDatePicker::acceptDate()
 {
     m_time->setTime(Clock::now().time());
     stepToPage(m_pages, m_time->parentWidget());
+    // The time is typed where it shows; Enter then takes it.
+    m_time->setFocus(Qt::OtherFocusReason);
 }
 
 void InspectionDatePicker::acceptTime()

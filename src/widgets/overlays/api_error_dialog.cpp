@@ -1,5 +1,7 @@
 #include "widgets/overlays/api_error_dialog.h"
 
+#include "widgets/overlays/dialog_keys.h"
+
 #include "widgets/chrome/symbol_view.h"
 #include "widgets/theme.h"
 #include "utils/clock.h"
@@ -129,6 +131,7 @@ ApiErrorDialog::ApiErrorDialog(ApiError error, QWidget *parent)
     close->setObjectName(QStringLiteral("apiErrorClose"));
     close->setCursor(Qt::PointingHandCursor);
     close->setFont(theme::font(theme::TextStyle::leadStrong));
+    setDialogKey(close, DialogKey::Accept);
     connect(close, &QPushButton::clicked, this, [this] {
         if (OverlayDialog *dialog = OverlayDialog::containing(this))
             dialog->dismiss();

@@ -1,5 +1,7 @@
 #include "widgets/overlays/ask_in_card.h"
 
+#include "widgets/overlays/dialog_keys.h"
+
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/theme.h"
 
@@ -32,6 +34,8 @@ QCoro::Task<bool> askInCard(QWidget *content, const char *name, const char *okNa
     auto *ok = new QPushButton(QStringLiteral("OK"), card);
     ok->setObjectName(QString::fromLatin1(okName));
     ok->setFlat(true);
+    setDialogKey(cancel, DialogKey::Cancel);
+    setDialogKey(ok, DialogKey::Accept);
     row->addWidget(cancel);
     row->addWidget(ok);
     column->addLayout(row);

@@ -1,5 +1,7 @@
 #include "widgets/overlays/dialog_parts.h"
 
+#include "widgets/overlays/dialog_keys.h"
+
 #include "widgets/chrome/glyph_label.h"
 #include "widgets/chrome/tappable_box.h"
 #include "widgets/overlays/overlay_manager.h"
@@ -20,6 +22,7 @@ TappableBox *solidButton(const QString &icon, const QString &text, const QColor 
     button->setRadius(8);
     button->setMinimumHeight(44);
     button->setOnTap(std::move(onTap));
+    setDialogKey(button, DialogKey::Accept);
     auto *row = new QHBoxLayout(button);
     row->setContentsMargins(12, 6, 12, 6);
     row->setSpacing(6);
@@ -40,6 +43,7 @@ TappableBox *outlinedButton(const QString &text, std::function<void()> onTap, co
     button->setRadius(8);
     button->setMinimumHeight(44);
     button->setOnTap(std::move(onTap));
+    setDialogKey(button, DialogKey::Cancel);
     auto *row = new QHBoxLayout(button);
     row->setContentsMargins(12, 6, 12, 6);
     row->addStretch(1);

@@ -17,10 +17,11 @@ class TappableBox;
 // the release of non-empty railcars): the card, its header, the buttons.
 namespace dialog_parts {
 
-// A coloured button: an icon and a white bold label on `color`, 44 high.
+// A coloured button: an icon and a white bold label on `color`, 44 high;
+// Enter presses it (the dialog's Accept button).
 TappableBox *solidButton(const QString &icon, const QString &text, const QColor &color, std::function<void()> onTap,
                          const QString &name, QWidget *parent = nullptr);
-// A plain outlined button ("Cancel").
+// A plain outlined button ("Cancel"); Escape presses it.
 TappableBox *outlinedButton(const QString &text, std::function<void()> onTap, const QString &name,
                             QWidget *parent = nullptr);
 // A white dialog card `width` wide, its column of content returned in `column`.

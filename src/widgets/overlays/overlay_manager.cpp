@@ -1,6 +1,8 @@
 #include "widgets/overlays/overlay_manager.h"
 
 #include "widgets/box_shadow.h"
+#include "widgets/focus_mark.h"
+#include "widgets/overlays/dialog_keys.h"
 #include "widgets/overlays/backdrop_picture.h"
 #include "widgets/overlays/snackbar.h"
 #include "widgets/theme.h"
@@ -181,6 +183,8 @@ OverlayDialog::OverlayDialog(QWidget *card, bool barrierDismissible, QWidget *ho
     captureBackdrop(host);
     setParent(host);
     setFocusPolicy(Qt::StrongFocus);
+    // The barrier covers the window: the card's controls show the focus.
+    setProperty(focus_mark::kNoMark, true);
     setAttribute(Qt::WA_NoMousePropagation);
     if (QWidget *focused = QApplication::focusWidget(); focused && host && host->isAncestorOf(focused))
         m_previousFocus = focused;
@@ -407,8 +411,25 @@ void OverlayDialog::keyPressEvent(QKeyEvent *event)
 {
     // Keys stop here: nothing under a modal dialog reacts to them.
     event->accept();
-    if (event->key() == Qt::Key_Escape && m_barrierDismissible)
-        dismiss();
+    if (m_closing || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return;
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (event->isAutoRepeat())
+            break;
+        if (QWidget *button = dialogKeyButton(m_card, DialogKey::Accept))
+            pressDialogButton(button);
+        break;
+    case Qt::Key_Escape:
+        if (QWidget *button = dialogKeyButton(m_card, DialogKey::Cancel))
+            pressDialogButton(button);
+        else if (m_barrierDismissible)
+            dismiss();
+        break;
+    default:
+        break;
+    }
 }
 
 void OverlayDialog::wheelEvent(QWheelEvent *event)

@@ -9,6 +9,7 @@
 #include "widgets/chrome/glyph_label.h"
 #include "widgets/chrome/tappable_box.h"
 #include "widgets/lists/horizontal_swipe.h"
+#include "widgets/overlays/dialog_keys.h"
 #include "widgets/overlays/dialog_parts.h"
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/rail_spotting/rail_parts.h"
@@ -145,10 +146,13 @@ QPointer<OverlayDialog> askDialog(const QString &name, const QString &title, con
     row->setSpacing(10);
     row->addWidget(dialog_parts::outlinedButton(stay, [handle] { OverlayManager::instance().closeDialog(*handle); },
                                   name + QStringLiteral("Stay"), card), 1);
-    row->addWidget(dialog_parts::solidButton(QString(), leave, theme::accentRed, [handle, onLeave] {
+    TappableBox *leaveButton = dialog_parts::solidButton(QString(), leave, theme::accentRed, [handle, onLeave] {
         OverlayManager::instance().closeDialog(*handle);
         onLeave();
-    }, name + QStringLiteral("Leave"), card), 1);
+    }, name + QStringLiteral("Leave"), card);
+    // Leaving drops the edits: Enter does not choose it, Escape stays.
+    clearDialogKey(leaveButton);
+    row->addWidget(leaveButton, 1);
     column->addLayout(row);
     *handle = OverlayManager::instance().openDialog(card, /*barrierDismissible=*/true);
     return *handle;

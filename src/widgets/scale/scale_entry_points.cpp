@@ -28,6 +28,7 @@ ScalePickerParams transactionScaleParams(const OutboundEquipementDatum &containe
     p.equipmentStatus = container.equipmentStatus;
     p.presetTare = weightOf(container.tareWeight);
     p.scaledTare = weightOf(container.scaledTare);
+    p.maxWeight = weightOf(container.maxWeight);
     p.liveController = weightField;
     p.currentSelectedScaleName = std::move(currentScaleName);
     p.mode = ScalePickerMode::transaction;
@@ -49,7 +50,8 @@ QCoro::Task<std::optional<ScalePickerResult>> weighYardContainer(std::optional<Q
                                                                  std::optional<QString> equipmentId,
                                                                  std::optional<QString> equipmentStatus,
                                                                  std::optional<double> tareWeight,
-                                                                 std::optional<double> scaledTare)
+                                                                 std::optional<double> scaledTare,
+                                                                 std::optional<double> maxWeight)
 {
     if (!equipmentId || equipmentId->isEmpty()) {
         qCWarning(lcScalePicker) << "Weighing refused: the container has no id";
@@ -61,6 +63,7 @@ QCoro::Task<std::optional<ScalePickerResult>> weighYardContainer(std::optional<Q
     p.equipmentStatus = std::move(equipmentStatus);
     p.presetTare = tareWeight;
     p.scaledTare = scaledTare;
+    p.maxWeight = maxWeight;
     p.mode = ScalePickerMode::standalone;
     auto dialog = showScalePickerDialog(std::move(p));
     co_return co_await std::move(dialog);

@@ -27,10 +27,12 @@ QCoro::Task<std::optional<ScalePickerResult>> weighTransactionContainer(Outbound
 
 // The yard's equipment details: weigh a container and save its scaled tare.
 // A container without an id is refused before the reader opens (no result).
+// `maxWeight`: the unit's maximum weight, when known.
 QCoro::Task<std::optional<ScalePickerResult>> weighYardContainer(std::optional<QString> containerNumber,
                                                                  std::optional<QString> equipmentId,
                                                                  std::optional<QString> equipmentStatus,
                                                                  std::optional<double> tareWeight,
-                                                                 std::optional<double> scaledTare);
+                                                                 std::optional<double> scaledTare,
+                                                                 std::optional<double> maxWeight = std::nullopt);
 
 } // namespace yard

@@ -3,8 +3,9 @@
 // a process of its own as CTest runs them.
 #include "test_main.h"
 
+#include "platform/process_setup.h"
+
 #include <QFileInfo>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <cerrno>
@@ -49,8 +50,11 @@ int run(const TestClass &test, int argc, char **argv)
     const std::unique_ptr<QObject> object(test.makeTest());
     const int failures = QTest::qExec(object.get(), argc, argv);
     // Work a test left on the thread pool (a preview page being drawn) ends
-    // while the application it draws with is still there.
-    QThreadPool::globalInstance()->waitForDone();
+    // while the application it draws with is still there. Work that never
+    // ends (a pooled thread that could not start) does not hold the test:
+    // its outcome is in, and the application's end would wait for ever.
+    if (!yard::waitForPooledWork(yard::pooledWorkAtExitLimit()))
+        yard::leaveNow(failures);
     return failures;
 }
 
