@@ -188,6 +188,9 @@ std::unique_ptr<YardDetails> TestYardChanges::showDetails()
     auto details = std::make_unique<YardDetails>();
     details->resize(1100, 700);
     details->show();
+    // The actions show a turn after the screen.
+    if (!QTest::qWaitFor([&details] { return !changesActions(*details).isEmpty(); }, 20000))
+        qWarning("The details showed no actions");
     return details;
 }
 

@@ -42,6 +42,11 @@ UpdateDatesDialog::UpdateDatesDialog(EquipmentDatesForm unit, QWidget *parent)
                                           theme::TextStyle::bodyStrong, theme::orange800,
                                           QStringLiteral("updateDatesRecordedYard"), body);
         m_recordedYard->setWordWrap(true);
+        // Level with the yard's chip, the rest of the row its own.
+        m_recordedYard->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        if (QLayoutItem *yardColumn = facts->itemAt(facts->count() - 1); yardColumn && yardColumn->widget())
+            if (auto *chip = yardColumn->widget()->findChild<QLabel *>(QStringLiteral("infoCardValue")))
+                m_recordedYard->setMinimumHeight(chip->sizeHint().height());
         facts->addWidget(m_recordedYard, 1, Qt::AlignBottom);
         QLabel *note = m_recordedYard;
         const auto differs = [recorded](const QString &current) {
@@ -49,8 +54,9 @@ UpdateDatesDialog::UpdateDatesDialog(EquipmentDatesForm unit, QWidget *parent)
         };
         note->setVisible(differs(CurrentYard::value()));
         CurrentYard::follow(note, [note, differs](const QString &current) { note->setVisible(differs(current)); });
+    } else {
+        facts->addStretch(1);
     }
-    facts->addStretch(1);
     column->addLayout(facts);
 
     column->addWidget(checkBoldLabel(QStringLiteral("Date and Time"), "updateDatesDateLabel", body));
