@@ -6,9 +6,11 @@
 #include "app_fixture.h"
 #include "controller/load_stage.h"
 #include "picture_support.h"
+#include "task_runner.h"
 
 #include "controller/dashboard/dashboard_controller.h"
 #include "services/dashboard/dashboard_service.h"
+#include "widgets/lists/list_panel.h"
 #include "widgets/lists/pull_indicator.h"
 #include "widgets/overlays/zoomable_image_viewer.h"
 #include "widgets/lists/refreshable_list.h"
@@ -18,6 +20,7 @@
 #include "utils/timings.h"
 
 #include <QLabel>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -195,6 +198,75 @@ private Q_SLOTS:
         QTRY_COMPARE(backend.count(path), 1);
         QTRY_VERIFY(!grid.list()->isRefreshing());
         QCOMPARE(grid.model()->rowCount(), 1);
+        QCOMPARE(grid.model()->data(grid.model()->index(0), Qt::DisplayRole).toString(), QStringLiteral("Tote"));
+    }
+    void aFailedLoadIsShownAsAFailure_data()
+    {
+        QTest::addColumn<bool>("bySearch"); // else by a pull
+        QTest::addColumn<CannedReply>("reply");
+        QTest::addColumn<QStringList>("popups");
+        QTest::addColumn<bool>("apiDialog");
+        QTest::addColumn<QString>("shown"); // how the grid's failure begins
+        const QString refused = QStringLiteral("Failed to load packaging alerts: Yard closed for stock-take");
+        const QByteArray refusal = R"({"success":false,"errors":"Yard closed for stock-take","data":[]})";
+        for (const bool bySearch : {false, true}) {
+            const char *how = bySearch ? "search" : "pull";
+            QTest::addRow("%s, refused status", how) << bySearch << CannedReply::json(400, refusal) << QStringList{refused}
+                                                     << false << refused;
+            QTest::addRow("%s, unreadable", how)
+                << bySearch << CannedReply::text(200, "<html>")
+                << QStringList{QStringLiteral("Failed to load packaging alerts: the reply is not JSON")} << false
+                << QStringLiteral("Failed to load packaging alerts: the reply is not JSON");
+            // The API client tells of an outage itself: no second popup.
+            QTest::addRow("%s, server error", how) << bySearch << CannedReply::json(503, "{}") << QStringList{} << true
+                                                   << QStringLiteral("The server answered with status 503.");
+        }
+    }
+
+    // A failed load of the alerts is told in the error popup, and the grid
+    // shows the failure, never the no-data view; a pull tries again.
+    void aFailedLoadIsShownAsAFailure()
+    {
+        QFETCH(bool, bySearch);
+        QFETCH(CannedReply, reply);
+        QFETCH(QStringList, popups);
+        QFETCH(bool, apiDialog);
+        QFETCH(QString, shown);
+        FakeBackend &backend = m_app->backend();
+        const QString path = QString::fromLatin1(DashboardService::kPackagingAlertsPath);
+        backend.on("POST", path, reply);
+        auto &c = DashboardController::to();
+        LoadStage::set(c.packagingAlerts, PackagingInventoryAlerts::fromJson(boost::json::parse(R"({"data":[{"product":"Bag"}]})")));
+        PackagingGrid grid;
+        grid.resize(900, 600);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QCOMPARE(grid.panel()->state(), QStringLiteral("cards"));
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Dashboard: packaging alerts failed: ")));
+        if (bySearch) {
+            c.packagingSearchText = QString();
+            runTask(c.onSearchChangedFetchPackagingAlerts());
+        } else {
+            grid.list()->refresh();
+            QTRY_VERIFY(!grid.list()->isRefreshing());
+        }
+        QCOMPARE(backend.count(path), 1);
+        QTRY_COMPARE(errorPopupMessages(), popups);
+        QCOMPARE(openDialogNames().contains(QStringLiteral("apiErrorDialog")), apiDialog);
+        QCOMPARE(grid.panel()->state(), QStringLiteral("failed"));
+        QWidget *noData = grid.findChild<QWidget *>(QStringLiteral("packagingNoData"));
+        QVERIFY(!noData || !noData->isVisible());
+        auto *failure = grid.findChild<QLabel *>(QStringLiteral("listPanelFailure"));
+        QVERIFY(failure && failure->isVisible());
+        QVERIFY2(failure->text().startsWith(shown), qPrintable(failure->text()));
+
+        // Pulled again, the alerts come.
+        AppFixture::closeOverlays();
+        backend.on("POST", path, CannedReply::json(200, R"({"success":true,"totalCount":1,"data":[{"product":"Tote"}]})"));
+        grid.list()->refresh();
+        QTRY_VERIFY(!grid.list()->isRefreshing());
+        QCOMPARE(grid.panel()->state(), QStringLiteral("cards"));
         QCOMPARE(grid.model()->data(grid.model()->index(0), Qt::DisplayRole).toString(), QStringLiteral("Tote"));
     }
 };

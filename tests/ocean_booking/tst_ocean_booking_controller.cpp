@@ -107,6 +107,9 @@ private Q_SLOTS:
     void inboundEquipmentFailures();
     void clearingInboundEquipmentDropsItsLoad();
 
+    void repliesAreReadWhateverSuccessSays_data();
+    void repliesAreReadWhateverSuccessSays();
+
     void signOutForgetsEverything();
 
 private:
@@ -543,6 +546,79 @@ void TestOceanBookingController::clearingInboundEquipmentDropsItsLoad()
     QVERIFY(!ocean().inboundEquipment.isBusy());
     runTask(std::move(load));
     QVERIFY(ocean().inboundEquipment.value().data.empty());
+}
+
+void TestOceanBookingController::repliesAreReadWhateverSuccessSays_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<CannedReply>("reply");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("popup"); // empty: none, and the list holds no failure
+
+    const QByteArray bookingRows = R"([{"id":"ob-1","bookingNumber":"OB-1"},{"id":"ob-2","bookingNumber":"OB-2"}])";
+    const QByteArray planRows = R"([{"distributionPlanId":"dp-1"},{"distributionPlanId":"dp-2"}])";
+    const QByteArray inboundRows = R"([{"equipmentNumber":"TTGX1"},{"equipmentNumber":"TTGX2"}])";
+    const struct
+    {
+        const char *call;
+        QByteArray rows;
+        QString unreadPopup;
+    } calls[] = {
+        {"bookings", bookingRows, QStringLiteral("Failed to load data ") + kOceanPath},
+        {"plans", planRows, QStringLiteral("Failed to load data ") + kPlanPath},
+        {"inbound equipment", inboundRows, QStringLiteral("Failed to load inbound equipment data")},
+    };
+    for (const auto &c : calls) {
+        QTest::addRow("%s, success true", c.call)
+            << c.call << CannedReply::json(200, R"({"success":true,"totalCount":2,"data":)" + c.rows + "}") << 2
+            << QString();
+        QTest::addRow("%s, success false with rows", c.call)
+            << c.call
+            << CannedReply::json(200, R"({"success":false,"errors":["Partly read"],"totalCount":2,"data":)" + c.rows + "}")
+            << 2 << QString();
+        QTest::addRow("%s, success false without rows", c.call)
+            << c.call << CannedReply::json(200, R"({"success":false,"errors":["Nothing found"],"data":[]})") << 0
+            << QString();
+        QTest::addRow("%s, unreadable", c.call) << c.call << CannedReply::text(200, "<html>") << 0 << c.unreadPopup;
+    }
+}
+
+// The Planning section shows what a 200 reply holds, whatever its
+// `success` says; only a reply that does not read is a failed load.
+void TestOceanBookingController::repliesAreReadWhateverSuccessSays()
+{
+    QFETCH(QString, call);
+    QFETCH(CannedReply, reply);
+    QFETCH(int, rows);
+    QFETCH(QString, popup);
+    OceanBookingController &c = ocean();
+    int shown = -1;
+    QString failure;
+    if (call == QLatin1String("bookings")) {
+        backend().on("POST", kOceanPath, reply);
+        if (!popup.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Error loading ocean bookings: .+")));
+        runTask(c.getOceanBookings());
+        shown = c.oceanBookingList.rowCount();
+        failure = c.oceanBookingList.failure();
+    } else if (call == QLatin1String("plans")) {
+        backend().on("POST", kPlanPath, reply);
+        if (!popup.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Error loading distribution plan: .+")));
+        runTask(c.getDistributionPlan());
+        shown = c.distributionPlanList.rowCount();
+        failure = c.distributionPlanList.failure();
+    } else {
+        backend().on("GET", kInboundPath, reply);
+        if (!popup.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Error loading inbound equipment: .+")));
+        runTask(c.getInboundEquipmentByBookingNumber(QStringLiteral("ob-1"), QStringLiteral("to-1")));
+        shown = int(c.inboundEquipment.value().data.size());
+        failure = c.inboundEquipment.failure();
+    }
+    QCOMPARE(shown, rows);
+    QCOMPARE(errorPopupMessages(), popup.isEmpty() ? QStringList() : QStringList{popup});
+    QCOMPARE(failure.isEmpty(), popup.isEmpty());
 }
 
 void TestOceanBookingController::signOutForgetsEverything()

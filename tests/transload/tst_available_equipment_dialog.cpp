@@ -111,6 +111,8 @@ private Q_SLOTS:
     void saveThatCannotAssignEndsFailed_data();
     void saveThatCannotAssignEndsFailed();
     void reopeningStartsWithAnEmptySearch();
+    void anInstructionWithoutAStorageChoiceIsOfferedNothing_data();
+    void anInstructionWithoutAStorageChoiceIsOfferedNothing();
     void reloadDropsTheSelection();
     void liveUpdateReloadsAndWarnsOnlyWhenRowsWereSelected_data();
     void liveUpdateReloadsAndWarnsOnlyWhenRowsWereSelected();
@@ -308,6 +310,54 @@ void TestAvailableEquipmentDialog::reopeningStartsWithAnEmptySearch()
              QString());
     QCOMPARE(dialog->findChild<BasicSearchField *>("availableEquipmentSearch")->lineEdit()->text(), QString());
     QCOMPARE(InboundTransloadController::to().availableEquipmentSearchField.value(), QString());
+}
+
+void TestAvailableEquipmentDialog::anInstructionWithoutAStorageChoiceIsOfferedNothing_data()
+{
+    QTest::addColumn<bool>("earlierLoadRunning");
+    QTest::addRow("the earlier list loaded") << false;
+    QTest::addRow("the earlier list still loading") << true;
+}
+
+// The dialog opened for an instruction that does not say whether it goes
+// into storage asks for nothing, and shows none of the equipment offered to
+// the instruction before it, not even what that one's load brings later.
+void TestAvailableEquipmentDialog::anInstructionWithoutAStorageChoiceIsOfferedNothing()
+{
+    QFETCH(bool, earlierLoadRunning);
+    FakeBackend &backend = m_app->backend();
+    select(true);
+    AvailableEquipmentDialog *dialog = open(3);
+    QVERIFY(dialog);
+    QCOMPARE(dialog->model()->rowCount(), 3);
+    m_handle->dismiss();
+    QTRY_VERIFY(!m_handle || m_handle->isClosing());
+    std::optional<QCoro::Task<void>> earlier;
+    if (earlierLoadRunning) {
+        CannedReply late = CannedReply::json(200, rows(2));
+        late.delayMs = 200;
+        backend.on("POST", kAvailablePath, late);
+        earlier.emplace(InboundTransloadController::to().getAllAvailableEquipment());
+        QTRY_COMPARE(backend.pendingCount(), 1);
+    }
+    const int loads = backend.count(kAvailablePath);
+
+    LoadingInstructionDatum instruction = LoadingInstructionController::to().selectedLoadingInstruction.value();
+    instruction.loadingInstructionId = QStringLiteral("LI-2002");
+    instruction.isIntoStorage = std::nullopt;
+    LoadingInstructionController::to().selectedLoadingInstruction = instruction;
+    m_handle = openAvailableEquipment();
+    QVERIFY(m_handle);
+    dialog = m_handle->card()->findChild<AvailableEquipmentDialog *>();
+    QVERIFY(dialog);
+    auto *area = dialog->findChild<ListPanel *>("availableEquipmentList");
+    if (earlier)
+        runTask(std::move(*earlier));
+    QCOMPARE(backend.count(kAvailablePath), loads);
+    QCOMPARE(dialog->model()->rowCount(), 0);
+    QVERIFY(InboundTransloadController::to().availableEquipment.value().data.empty());
+    QVERIFY(!InboundTransloadController::to().availableEquipment.isBusy());
+    QCOMPARE(area->state(), QStringLiteral("empty"));
 }
 
 void TestAvailableEquipmentDialog::reloadDropsTheSelection()

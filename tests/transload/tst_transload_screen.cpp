@@ -21,6 +21,7 @@
 #include "widgets/fields/basic_search_field.h"
 #include "widgets/transload/inbound_transload_card.h"
 #include "widgets/transload/requirement_tabs.h"
+#include "widgets/transload/transload_containers_view.h"
 #include "utils/timings.h"
 
 #include <QBuffer>
@@ -110,6 +111,7 @@ private Q_SLOTS:
     void thumbnailsFetchedOncePerAddressWithoutToken();
 
     void screenTabsBannerBadgesAndSearch();
+    void containerTabStartsAgainWhenShownAnew();
     void intoWarehouseTargetsTheWarehouse();
     void addContainerLoadsAndOpensTheDialog();
     void floatingButtonsCoverNoContent_data();
@@ -557,8 +559,69 @@ void TestTransloadScreen::screenTabsBannerBadgesAndSearch()
     QVERIFY(backend.lastRequestTo(kScreenTransactionPath).body.contains(R"("value":"TX1")"));
     QCOMPARE(InboundTransloadController::to().transactionSearchField.value(), QStringLiteral("TX1"));
     QCOMPARE(InboundTransloadController::to().outboundEquipmentSearchField.value(), QStringLiteral("MSC"));
+    // The Container tab, shown anew, starts again with an empty search.
     bar->setCurrentIndex(0);
-    QCOMPARE(search->lineEdit()->text(), QStringLiteral("MSC"));
+    QCOMPARE(search->lineEdit()->text(), QString());
+}
+
+// Back from the Transaction tab, the Container tab starts again as it did
+// when the screen opened: an empty search, the containers asked for again,
+// no container selected.
+void TestTransloadScreen::containerTabStartsAgainWhenShownAnew()
+{
+    FakeBackend &backend = m_app->backend();
+    backend.on("POST", kScreenOutboundPath, [](const RecordedRequest &request) {
+        const QByteArray rows = request.body.contains(R"("value":"")")
+                                    ? R"([{"equipmentId":"o1","equipmentNumber":"MSCU1","equipmentStatus":"LOADED"},
+                                         {"equipmentId":"o2","equipmentNumber":"TGHU2","equipmentStatus":"EMPTY"}])"
+                                    : R"([{"equipmentId":"o1","equipmentNumber":"MSCU1","equipmentStatus":"LOADED"}])";
+        return CannedReply::json(200, R"({"success":true,"messages":[],"data":)" + rows + "}");
+    });
+    backend.on("POST", kScreenTransactionPath, CannedReply::json(200, R"({"success":true,"messages":[],"data":[]})"));
+    auto &li = LoadingInstructionController::to();
+    li.selectionType = LoadingInstructionController::InsSelectionType::storage;
+    li.selectedLoadingInstruction =
+        instructionFrom(R"({"transloadOrderId":"to-1","loadingInstructionId":"li-1","transloadType":"BAG"})");
+    Bookings booking = Bookings::empty();
+    booking.id = QStringLiteral("bk-1");
+    li.selectedBooking = booking;
+
+    TransloadScreen screen{LoadingTaskRecord(StorageDatum{})};
+    screen.resize(1280, 900);
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&screen));
+    QTabBar *bar = nullptr;
+    QTRY_VERIFY((bar = screen.findChild<QTabBar *>(QStringLiteral("transloadMainTabBar"))));
+    auto *containers = screen.findChild<CardViewTransloadContainers *>();
+    QVERIFY(containers);
+    auto *search = screen.findChild<BasicSearchField *>(QStringLiteral("transloadSearch"));
+    QVERIFY(search);
+    QTRY_COMPARE(cardTitles(containers->grid()), (QStringList{"MSCU1", "TGHU2"}));
+
+    // The operator searches, and a container is chosen.
+    QTest::keyClicks(search->lineEdit(), QStringLiteral("MSC"));
+    QTRY_COMPARE(cardTitles(containers->grid()), QStringList{"MSCU1"});
+    auto &transload = InboundTransloadController::to();
+    transload.selectedOutboundEquipment = transload.outboundEquipment.value().data.front();
+
+    const auto holdTab = [bar](int index) {
+        const QPoint at = bar->tabRect(index).center();
+        QTest::mousePress(bar, Qt::LeftButton, {}, at);
+        QTest::qWait(120);
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, at);
+    };
+    holdTab(1);
+    QTRY_COMPARE(screen.currentMainTab(), 1);
+    backend.clearRequests();
+    holdTab(0);
+    QTRY_COMPARE(screen.currentMainTab(), 0);
+
+    QCOMPARE(search->lineEdit()->text(), QString());
+    QCOMPARE(transload.outboundEquipmentSearchField.value(), QString());
+    QCOMPARE(transload.selectedOutboundEquipment.value().equipmentNumber, std::optional<QString>(QString()));
+    QTRY_COMPARE(backend.count(kScreenOutboundPath), 1);
+    QVERIFY(backend.lastRequestTo(kScreenOutboundPath).body.contains(R"("value":"")"));
+    QTRY_COMPARE(cardTitles(containers->grid()), (QStringList{"MSCU1", "TGHU2"}));
 }
 
 void TestTransloadScreen::intoWarehouseTargetsTheWarehouse()

@@ -168,6 +168,16 @@ const RegisterShots YARD_SHOTS_REGISTRATION({
          openDashboard();
          SidebarController::to().pushScreen([](QWidget *parent) { return new InventoryScreen(parent); });
      }},
+    {QStringLiteral("inventory_failed"),
+     [] {
+         openDashboard();
+         SidebarController::to().pushScreen([](QWidget *parent) { return new InventoryScreen(parent); });
+         settle(200);
+         // A search the server refused.
+         DashboardController &c = controller();
+         LoadStage::set(c.packagingAlerts, PackagingInventoryAlerts{});
+         LoadStage::setFailure(c.packagingAlerts, QStringLiteral("Failed to load packaging alerts: Unknown error"));
+     }},
     {QStringLiteral("inventory_details"),
      [] {
          openDashboard();

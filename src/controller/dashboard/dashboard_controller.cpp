@@ -36,6 +36,7 @@ QCoro::Task<bool> DashboardController::readInto(QPointer<DashboardController> se
             co_return false;
         }
         qWarning().noquote() << "Dashboard:" << what << "failed:" << redaction::scrubText(text);
+        self->m_failureTold.insert(list, toldOf(reply.error));
         list->setFailure(text);
         co_return false;
     }

@@ -11,6 +11,7 @@
 #include "utils/timings.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QProperty>
 #include <QString>
 
@@ -76,6 +77,11 @@ public:
     QCoro::Task<void> onSearchChangedFetchPackagingAlerts();
     ClockTimer &searchDebounce() { return _packagingSearch.timer(); }
 
+    // Whether the operator was told of the last failure of `list` where it
+    // happened (the API client's dialog of an outage): a screen that tells
+    // the list's failures tells only the others.
+    bool failureTold(const LoadState &list) const { return m_failureTold.value(&list, false); }
+
     void resetForSignOut() override;
 
 private:
@@ -87,6 +93,7 @@ private:
     // search to run.
     SearchDebounce _packagingSearch{[] { return Timings::current().packagingSearchDelayMs; },
                                     QStringLiteral("packaging search"), 1, true};
+    QHash<const LoadState *, bool> m_failureTold;
 };
 
 } // namespace yard

@@ -77,8 +77,14 @@ QCoro::Task<void> InboundTransloadController::getAllAvailableEquipment()
     QPointer<InboundTransloadController> self(this);
     const LoadingInstructionController &chosen = LoadingInstructionController::to();
     const LoadingInstructionDatum instruction = chosen.selectedLoadingInstruction.value();
-    if (!instruction.isIntoStorage)
+    if (!instruction.isIntoStorage) {
+        // Nothing can be asked for an instruction that does not say where
+        // its load goes; what an earlier instruction was offered goes too.
+        availableEquipment.drop();
+        availableEquipment.set(EquipementModel{});
+        isAvailableEquipmentEmpty = true;
         co_return;
+    }
     auto load = availableEquipment.begin();
     availableEquipment.set(EquipementModel{});
 

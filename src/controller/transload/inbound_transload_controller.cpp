@@ -235,8 +235,12 @@ QCoro::Task<void> InboundTransloadController::getOutBoundEquipment(bool shouldAd
         outboundEquipment.set(std::move(*reply.value));
         isOutboundEquipmentEmpty = empty;
     }
-    if (reply.error)
+    if (reply.error) {
+        // The list shows why it holds nothing; an ended session says nothing.
+        if (kindOf(reply.error) != ServiceError::Kind::Session)
+            outboundEquipment.setFailure(ServiceError::textOf(reply.error));
         std::rethrow_exception(reply.error);
+    }
 }
 
 QCoro::Task<void> InboundTransloadController::getAllTransloadTransaction()

@@ -174,7 +174,9 @@ public:
     SearchDebounce availableEquipmentSearch{[] { return 0; }, QStringLiteral("available equipment search")};
     // Fills `availableEquipment` with the equipment of the current yard that
     // can be assigned to the selected booking (or storage instruction),
-    // filtered by `availableEquipmentSearchField`. Fails to the caller.
+    // filtered by `availableEquipmentSearchField`. Fails to the caller. An
+    // instruction without `isIntoStorage` asks for nothing: the list is
+    // emptied (and counts as empty), and a load still running is dropped.
     QCoro::Task<void> getAllAvailableEquipment();
     QCoro::Task<void> onSearchChangedAllAvailableEquipment(QString text);
     // Assigns the rows at `positions` (in that order) of `availableEquipment`

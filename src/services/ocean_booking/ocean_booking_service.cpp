@@ -9,6 +9,19 @@
 
 namespace yard {
 
+namespace {
+
+// The Planning section's lists show what a 200 reply holds, whatever its
+// `success` says.
+CallRules listRules(QString notice, QString statusText)
+{
+    CallRules rules = call_rules::load(std::move(notice), std::move(statusText));
+    rules.refuseUnsuccessful = false;
+    return rules;
+}
+
+} // namespace
+
 boost::json::object OceanBookingFilter::toJson() const
 {
     boost::json::object o;
@@ -43,8 +56,8 @@ QCoro::Task<OceanBooking> OceanBookingService::getAllOceanBookingsPaginated(Ocea
     query.addQueryItem(QStringLiteral("perPage"), QString::number(perPage));
     auto call = service_call::fetchWithText<OceanBooking>(
         makeRequest("POST", QString::fromLatin1(kListPath), query, json::serialize(filter.toJson())),
-        call_rules::load(QStringLiteral("Failed to load ocean bookings data"),
-                         QStringLiteral("Failed to load ocean bookings, status code: ")),
+        listRules(QStringLiteral("Failed to load ocean bookings data"),
+                  QStringLiteral("Failed to load ocean bookings, status code: ")),
         &OceanBooking::fromReply);
     co_return co_await std::move(call);
 }
@@ -59,8 +72,8 @@ QCoro::Task<InboundDistributionList> OceanBookingService::getAllDistributionPlan
     query.addQueryItem(QStringLiteral("sort"), QStringLiteral("desc"));
     auto call = service_call::fetch<InboundDistributionList>(
         makeRequest("POST", QString::fromLatin1(kDistributionPath), query, json::serialize(filter.toJson())),
-        call_rules::load(QStringLiteral("Failed to load distribution plan data"),
-                         QStringLiteral("Failed to load distribution plan, status code: ")));
+        listRules(QStringLiteral("Failed to load distribution plan data"),
+                  QStringLiteral("Failed to load distribution plan, status code: ")));
     co_return co_await std::move(call);
 }
 
@@ -76,8 +89,8 @@ QCoro::Task<TransloadBookingInboundEquipment> OceanBookingService::getInboundEqu
     addQueryText(query, QStringLiteral("transloadOrderId"), transloadOrderId);
     auto call = service_call::fetch<TransloadBookingInboundEquipment>(
         makeRequest("GET", QString::fromLatin1(kInboundPath), query),
-        call_rules::load(QStringLiteral("Failed to load inbound equipment data"),
-                         QStringLiteral("Failed to load inbound equipment, status code: ")));
+        listRules(QStringLiteral("Failed to load inbound equipment data"),
+                  QStringLiteral("Failed to load inbound equipment, status code: ")));
     co_return co_await std::move(call);
 }
 

@@ -38,10 +38,12 @@ struct DistributionPlanFilter
     boost::json::object toJson() const;
 };
 
-// The Planning section's requests. Each fails with one ServiceError: a
-// status other than 200 with the texts below (after the error popup named
-// with each), a reply that does not read as its record naming the key (with
-// no popup); the API client's own failures pass on as it threw them.
+// The Planning section's requests. A reply of status 200 is read whatever
+// its `success` says: the rows of `data` are shown. Each fails with one
+// ServiceError: a status other than 200 with the texts below (after the
+// error popup named with each), a reply that does not read as its record
+// naming the key (with no popup); the API client's own failures pass on as
+// it threw them.
 class OceanBookingService
 {
 public:

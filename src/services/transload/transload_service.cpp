@@ -1,6 +1,7 @@
 #include "services/transload/transload_service.h"
 
 #include "model/record_fields.h"
+#include "net/api_error.h"
 #include "net/notices.h"
 #include "net/service_call.h"
 #include "utils/json.h"
@@ -129,10 +130,22 @@ QCoro::Task<transload_booking::TransloadBooking> TransloadService::getAllTranslo
 QCoro::Task<OutboundEquipementModel> TransloadService::getAllOutboundEquipment(OutboundEquipmentQuery query)
 {
     const QString path = QString::fromLatin1(kOutboundEquipmentPath);
+    const QString notice = QStringLiteral("Failed to load data ") + path;
+    CallRules rules = shownRules(path, QStringLiteral("Failed to load data, status code: "), [notice](const CallFailure &failure) {
+        // The server's reason, when it gives one, follows the card's text.
+        const std::optional<QStringList> errors = service_call::errorItems(failure.body);
+        const QString reason = errors ? ApiError::shortened(errors->join(QStringLiteral(", "))) : QString();
+        return reason.trimmed().isEmpty() ? notice : notice + QStringLiteral(": ") + reason;
+    });
+    // A list the server refused (`success` false) names its reason too; it
+    // is no unreadable reply.
+    rules.word = [notice, statusWord = rules.word](const CallFailure &failure) {
+        if (failure.kind == ServiceError::Kind::Refused)
+            return CallWording{failure.reason, notice + QStringLiteral(": ") + failure.reason};
+        return statusWord(failure);
+    };
     auto call = service_call::fetch<OutboundEquipementModel>(
-        postJson(kOutboundEquipmentPath, query, pagedQuery({{"perPage", 200}})),
-        shownRules(path, QStringLiteral("Failed to load data, status code: "),
-                   [path](const CallFailure &) { return QStringLiteral("Failed to load data ") + path; }));
+        postJson(kOutboundEquipmentPath, query, pagedQuery({{"perPage", 200}})), std::move(rules));
     co_return co_await std::move(call);
 }
 

@@ -142,8 +142,10 @@ public:
     static QCoro::Task<transload_booking::TransloadBooking> getAllTransloadBooking(TransloadBookingQuery query);
 
     // Containers assigned to a booking or storage instruction. Another status
-    // than 200 shows "Failed to load data <path>" and fails with "Failed to
-    // load data, status code: N".
+    // than 200 shows "Failed to load data <path>" (followed by ": " and the
+    // server's errors when it names any) and fails with "Failed to load
+    // data, status code: N". A reply whose `success` is false shows the same
+    // card with the server's errors and fails with them.
     static QCoro::Task<OutboundEquipementModel> getAllOutboundEquipment(OutboundEquipmentQuery query);
 
     // Transactions of an order and booking. Another status than 200 shows

@@ -10,6 +10,7 @@
 #include "widgets/lists/no_data_animation.h"
 #include "widgets/lists/refreshable_list.h"
 #include "widgets/overlays/overlay_manager.h"
+#include "widgets/overlays/popups.h"
 #include "widgets/theme.h"
 #include "utils/timings.h"
 
@@ -367,14 +368,21 @@ PackagingGrid::PackagingGrid(QWidget *parent)
         m_delegate->levelProgress = value.toReal();
         m_view->viewport()->update();
     });
-    // Nothing to show, failed or not: the no-data view in place of the list.
+    // No alerts: the no-data view in place of the list. A failed load is
+    // no "no data": the panel shows the failure, and a pull tries again.
     auto *noData = new QWidget;
     noData->setObjectName(QStringLiteral("packagingNoData"));
     auto *noDataLayout = new QVBoxLayout(noData);
     noDataLayout->addWidget(noDataAnimation(), 0, Qt::AlignCenter);
     m_panel->setStateView(QStringLiteral("empty"), noData, ListPanel::Place::Page);
-    m_panel->setStateView(QStringLiteral("failed"), noData, ListPanel::Place::Page);
     layout->addWidget(m_panel);
+    // A load that fails while the grid is shown (a search, a pull, a new
+    // yard) is told in the error popup, unless the operator was told where
+    // it failed.
+    connect(&m_controller.packagingAlerts, &LoadState::failed, this, [this](const QString &text) {
+        if (!m_controller.failureTold(m_controller.packagingAlerts))
+            showErrorSnackBar(text);
+    });
     connect(&m_controller.packagingAlerts, &LoadState::changed, this, &PackagingGrid::growLevels);
     connect(&m_controller.packagingAlerts, &LoadState::busyChanged, this, &PackagingGrid::growLevels);
     growLevels();

@@ -84,8 +84,10 @@ public:
 };
 
 // The Inventory section's grid: a ListPanel of placeholders, cards in a
-// list that is pulled down to refresh, or the no-data view. A tap on a card opens its
-// details; on its picture, the picture in the zoomable viewer.
+// list that is pulled down to refresh, the no-data view, or the failure of
+// the last load (told in the error popup as it happens while the grid is
+// shown). A tap on a card opens its details; on its picture, the picture in
+// the zoomable viewer.
 class PackagingGrid : public QWidget
 {
     Q_OBJECT

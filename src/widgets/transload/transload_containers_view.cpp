@@ -79,16 +79,18 @@ CardViewTransloadContainers::CardViewTransloadContainers(PictureThumbnails *thum
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_panel);
 
-    m_panel->showFailureLine(QStringLiteral("The containers could not be reloaded: "));
-    m_panel->failureLine()->setObjectName(QStringLiteral("containersFailure"));
-    // The server sent no container: the animation; nothing held otherwise
-    // (not loaded, or the load failed): a line of text.
+    // A failed load: why (the panel's failure view, which a pull tries
+    // again). The server sent no container: the animation; nothing held
+    // otherwise (not loaded): a line of text.
     auto *none = new QLabel(QStringLiteral("No outbound equipment found"));
     none->setObjectName(QStringLiteral("containersNone"));
     none->setAlignment(Qt::AlignCenter);
     m_panel->setStateView(QStringLiteral("empty"), new NoDataAnimation);
     m_panel->setStateView(QStringLiteral("none"), none);
     m_panel->setStateRule([&c] {
+        if (!c.outboundEquipment.isBusy() && !c.outboundEquipment.failure().isEmpty()
+            && c.outboundEquipment.value().data.empty())
+            return QStringLiteral("failed");
         if (c.isOutboundEquipmentEmpty.value() && !c.outboundEquipment.isBusy())
             return QStringLiteral("empty");
         if (c.outboundEquipment.isBusy())
@@ -108,7 +110,13 @@ CardViewTransloadContainers::CardViewTransloadContainers(PictureThumbnails *thum
     m_grid->setMinimumCardWidth(360, 8);
     connect(m_panel, &ListPanel::tapped, this, [this](int row, const QString &part) { tap(row, part); });
 
-    // Start: an empty search, the containers reloaded, nothing selected.
+    restart();
+}
+
+void CardViewTransloadContainers::restart()
+{
+    // An empty search, the containers reloaded, nothing selected.
+    InboundTransloadController &c = InboundTransloadController::to();
     c.outboundEquipmentSearchField = QString();
     launch(c.getOutBoundEquipment(), QStringLiteral("assigned containers"));
     c.selectedOutboundEquipment = InboundTransloadController::noOutboundEquipment();

@@ -21,7 +21,7 @@ class PictureThumbnails;
 
 // The "Container" tab of the Transload screen: a card per container assigned
 // to the booking (or storage instruction), in a panel that a pull refreshes.
-// When it starts it empties the
+// When it starts (and each time its tab is shown anew) it empties the
 // container search, reloads the containers and clears the selected one. A
 // tap on a card starts a transaction into that container once the pending
 // inspections are done and the "Transload Information" is acknowledged;
@@ -45,6 +45,9 @@ public:
 
     // A tap on the card at `row` (part "card") or on one of its buttons.
     void tap(int row, const QString &part);
+    // Starts the tab again: an empty search, the containers reloaded,
+    // nothing selected.
+    void restart();
 
 private:
     QCoro::Task<void> startTransaction(OutboundEquipementDatum container);

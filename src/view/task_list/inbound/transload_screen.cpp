@@ -281,6 +281,7 @@ QWidget *TransloadScreen::mainTabs(QWidget *parent)
         holder);
     column->addWidget(containers);
     m_mainPages << containers;
+    m_containers = containers;
     m_mainColumn = column;
     connect(&transload.outboundEquipment, &LoadState::changed, this, [this] { refreshBadges(); });
     refreshBadges();
@@ -309,7 +310,9 @@ CardViewTransloadTransaction *TransloadScreen::transactionsPage()
 
 void TransloadScreen::setMainTab(int index)
 {
-    // The transactions tab starts again each time it is shown anew.
+    // Each tab starts again each time it is shown anew.
+    if (index == 0 && m_currentMainTab != 0)
+        m_containers->restart();
     if (index == 1 && m_currentMainTab != 1) {
         if (m_transactions)
             m_transactions->restart();

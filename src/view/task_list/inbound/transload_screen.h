@@ -14,6 +14,7 @@ class QVBoxLayout;
 namespace yard {
 
 class BasicSearchField;
+class CardViewTransloadContainers;
 class CardViewTransloadTransaction;
 class InboundTransloadController;
 class PictureThumbnails;
@@ -67,6 +68,7 @@ private:
     QList<StatusBadge *> m_badges;
     BasicSearchField *m_search = nullptr;
     QList<QWidget *> m_mainPages;
+    CardViewTransloadContainers *m_containers = nullptr;
     CardViewTransloadTransaction *m_transactions = nullptr;
     QVBoxLayout *m_mainColumn = nullptr;
     QWidget *m_floating = nullptr;
