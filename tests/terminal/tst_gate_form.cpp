@@ -12,7 +12,9 @@
 #include "controller/location/location_controller.h"
 #include "controller/terminal/terminal_controller.h"
 #include "controller/terminal/terminal_form.h"
+#include "net/api.h"
 #include "utils/clock.h"
+#include "utils/timings.h"
 #include "utils/json.h"
 #include "widgets/buttons/animated_button.h"
 #include "widgets/fields/single_type_ahead_field.h"
@@ -24,6 +26,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QSignalSpy>
 #include <QTest>
@@ -266,6 +269,17 @@ private Q_SLOTS:
     void aHiddenRowsReleaseHoldsNothingInSingleMode();
     void theKeptSearchTextFindsItsDriverAgain();
 
+    void aContainerSendsTheLineSizeAndSealsTyped_data();
+    void aContainerSendsTheLineSizeAndSealsTyped();
+    void anOverlongNumberIsRefusedNamingItsField_data();
+    void anOverlongNumberIsRefusedNamingItsField();
+    void referencesAreReadWhateverTheirSuccess_data();
+    void referencesAreReadWhateverTheirSuccess();
+    void theLookupIsReadWhateverItsSuccess_data();
+    void theLookupIsReadWhateverItsSuccess();
+    void anUnknownOutcomeIsReadBack_data();
+    void anUnknownOutcomeIsReadBack();
+
 private:
     FakeBackend &backend() { return m_app->backend(); }
     // Shows the view in the fixture's active window.
@@ -341,8 +355,8 @@ void TestGateForm::eachMovePostsItsEndpoint_data()
     const QStringList outLocations{"To Location", "From Location (read-only)"};
     const QByteArray emptyContainer = R"({"equipmentNumber":"MSCU1234567","referenceNumber":"","equipmentSize":"40HC",
         "line":"MSC","releaseType":"RELEASE","tare":2200.5,"maxWeight":30480,"invalidFields":[]})";
-    const QByteArray loadedContainer = R"({"equipmentId":"","equipmentNumber":"MSCU1234567","tare":2200.5,
-        "maxWeight":30480,"invalidFields":[]})";
+    const QByteArray loadedContainer = R"({"equipmentId":"","equipmentNumber":"MSCU1234567","equipmentSize":"40HC",
+        "line":"MSC","tare":2200.5,"maxWeight":30480,"invalidFields":[]})";
 
     QTest::addRow("truck in") << false << "INGATE" << "TRUCK" << "EMPTY" << "/Ingate/IngateTruck"
                               << kDate + "&toLocation=EASTPIER" << kTruck << QStringList{"Truck #"} + driver;
@@ -387,7 +401,7 @@ void TestGateForm::eachMovePostsItsEndpoint_data()
         << R"({"movementDate":"2025-03-07T14:05:09.000Z","fromLocation":"Bayport Terminal","toLocation":"EASTPIER",
             "truck":)" + kTruck + R"(,"chassisList":[{"equipmentNumber":"CHS-100"}],"emptyContainerList":[)"
                + emptyContainer + R"(],"loadedContainerList":[{"equipmentId":"","equipmentNumber":"TGHU7654321",
-            "tare":2200.5,"maxWeight":30480,"invalidFields":[]}]})"
+            "equipmentSize":"40HC","line":"MSC","tare":2200.5,"maxWeight":30480,"invalidFields":[]}]})"
         << QStringList{"Truck #", "Chassis 1", "Container #"} + details + QStringList{"Container #"} + loadedDetails
                + inLocations + driver;
     QTest::addRow("several out")
@@ -594,7 +608,8 @@ void TestGateForm::refusedSubmissionsKeepTheForm_data()
 {
     QTest::addColumn<CannedReply>("reply");
     QTest::addColumn<QStringList>("popups");
-    // Why, after "Failed to submit terminal operation: ".
+    // Why, after "Failed to submit terminal operation: "; a reply that
+    // leaves the outcome unknown is told so, and the unit read back.
     QTest::addColumn<QString>("reason");
 
     const QString noReason = QStringLiteral("the server did not accept it and gave no reason");
@@ -611,7 +626,7 @@ void TestGateForm::refusedSubmissionsKeepTheForm_data()
         << CannedReply::json(200, R"(["success"])") << QStringList()
         << "The reply of /Ingate/IngateSingleEmptyContainer is not a JSON object";
     QTest::addRow("HTTP 500") << CannedReply::json(500, R"({"success":false})") << QStringList()
-                              << "The server answered with status 500.";
+                              << "The server did not answer: the gate-in may have been saved";
 }
 
 void TestGateForm::refusedSubmissionsKeepTheForm()
@@ -640,9 +655,15 @@ void TestGateForm::refusedSubmissionsKeepTheForm()
     QCOMPARE(submitByButton(view), AnimatedButton::State::Error);
     QCOMPARE(backend().count(path), 1);
     QTRY_COMPARE(errorPopupMessages(), popups);
-    QTRY_VERIFY(m_bars->shown.contains(QStringLiteral("Warning: Failed to submit terminal operation: ") + reason));
-    if (reply.status == 500)
+    if (reply.status == 500) {
         QTRY_VERIFY(openDialogNames().contains(QStringLiteral("apiErrorDialog")));
+        QTRY_VERIFY(m_bars->shown.contains(QStringLiteral("Warning: ") + reason));
+        // The container was read back: not on the yard, so nothing was saved.
+        QTRY_VERIFY(m_bars->shown.contains(
+            QStringLiteral("Warning: MSCU1234567 is not on the yard: the gate-in was not saved and can be sent again")));
+    } else {
+        QTRY_VERIFY(m_bars->shown.contains(QStringLiteral("Warning: Failed to submit terminal operation: ") + reason));
+    }
     QCOMPARE(snapshot(form), before);
     QCOMPARE(form.containerRow(0)->containerNumber.text(), QStringLiteral("MSCU1234567"));
     QCOMPARE(form.fromLocationController.text(), QStringLiteral("North Pier"));
@@ -1205,6 +1226,350 @@ void TestGateForm::theKeptSearchTextFindsItsDriverAgain()
     QTRY_COMPARE(form.portPassController.text(), QStringLiteral("PP-1"));
     QCOMPARE(form.driverCompanyController.text(), QStringLiteral("Gulf Dray"));
     QCOMPARE(terminal().driverSearchController.text(), QStringLiteral("5550101"));
+}
+
+
+void TestGateForm::aContainerSendsTheLineSizeAndSealsTyped_data()
+{
+    QTest::addColumn<bool>("multiple");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<bool>("filled");
+    QTest::addColumn<QString>("path");
+    // The container object as it went: the body, or the first item of the
+    // list of its status.
+    QTest::addColumn<QByteArray>("container");
+
+    const QString loadedPath = QStringLiteral("/Ingate/IngateSingleLoadedContainer");
+    QTest::addRow("loaded, with line, size and seals")
+        << false << "LOADED" << true << loadedPath
+        << QByteArray(R"({"equipmentId":"","equipmentNumber":"MSCU1234567","equipmentSize":"40HC","line":"MSC",
+            "tare":2200.5,"maxWeight":30480,"sealNumbers":["SL1","SL22"],"invalidFields":[]})");
+    QTest::addRow("loaded, nothing of them typed: their keys are left out")
+        << false << "LOADED" << false << loadedPath
+        << QByteArray(R"({"equipmentId":"","equipmentNumber":"MSCU1234567","tare":2200.5,"maxWeight":30480,
+            "invalidFields":[]})");
+    QTest::addRow("empty, with seals")
+        << false << "EMPTY" << true << "/Ingate/IngateSingleEmptyContainer"
+        << QByteArray(R"({"equipmentNumber":"MSCU1234567","referenceNumber":"","equipmentSize":"40HC","line":"MSC",
+            "releaseType":"RELEASE","tare":2200.5,"maxWeight":30480,"sealNumbers":["SL1","SL22"],"invalidFields":[]})");
+    QTest::addRow("empty, no seal typed")
+        << false << "EMPTY" << false << "/Ingate/IngateSingleEmptyContainer"
+        << QByteArray(R"({"equipmentNumber":"MSCU1234567","referenceNumber":"","equipmentSize":"","line":"",
+            "releaseType":"RELEASE","tare":2200.5,"maxWeight":30480,"invalidFields":[]})");
+    QTest::addRow("several, loaded row with line, size and seals")
+        << true << "LOADED" << true << "/Ingate/IngateMultipleEquipment"
+        << QByteArray(R"({"equipmentId":"","equipmentNumber":"MSCU1234567","equipmentSize":"40HC","line":"MSC",
+            "tare":2200.5,"maxWeight":30480,"sealNumbers":["SL1","SL22"],"invalidFields":[]})");
+}
+
+// Every field the form asks for on a container row goes to the server.
+void TestGateForm::aContainerSendsTheLineSizeAndSealsTyped()
+{
+    QFETCH(bool, multiple);
+    QFETCH(QString, status);
+    QFETCH(bool, filled);
+    QFETCH(QString, path);
+    QFETCH(QByteArray, container);
+
+    backend().on("POST", path, CannedReply::json(200, R"({"success":true})"));
+    TerminalForm form;
+    form.start();
+    form.setMultipleEquipment(multiple);
+    form.selectServiceType(QStringLiteral("CONTAINER"));
+    fill(form, status, 1);
+    ContainerRow *row = form.containerRow(0);
+    if (filled) {
+        row->sealNumber.setText(QStringLiteral(" SL1, ,SL22 "));
+    } else {
+        row->shippingLine.clear();
+        row->containerSize.clear();
+    }
+    form.fromLocationController.setText(QStringLiteral("Bayport Terminal"));
+    QTRY_COMPARE(backend().pendingCount(), 0);
+
+    QVERIFY(runTask(form.submitTerminalData()));
+    QCOMPARE(backend().count(path), 1);
+    // A single move's body is the container; several go in the list of
+    // their status.
+    const json::value body = json::parse(backend().lastRequestTo(path).body);
+    json::value sent = body;
+    if (multiple) {
+        const json::value *list =
+            body.as_object().if_contains(status == QLatin1String("EMPTY") ? "emptyContainerList" : "loadedContainerList");
+        QVERIFY(list && list->is_array() && !list->as_array().empty());
+        sent = list->as_array().front();
+    }
+    QCOMPARE(json::serialize(sent), canonicalBody(container));
+}
+
+void TestGateForm::anOverlongNumberIsRefusedNamingItsField_data()
+{
+    QTest::addColumn<bool>("multiple");
+    QTest::addColumn<QString>("service");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("message");
+
+    QTest::addRow("Truck #") << false << "TRUCK" << "truckNumberField" << "Truck #";
+    QTest::addRow("Truck Number of a chassis") << false << "CHASSIS" << "truckingTruckNumberField" << "Truck Number";
+    QTest::addRow("Chassis 1") << false << "CHASSIS" << "chassis_0" << "Chassis 1";
+    QTest::addRow("Trailer #") << false << "TRAILER" << "trailerNumberField" << "Trailer #";
+    QTest::addRow("License Plate") << false << "TRAILER" << "licensePlateField" << "License Plate";
+    QTest::addRow("Reference # of a trailer") << false << "TRAILER" << "trailerReferenceField" << "Reference #";
+    QTest::addRow("Container #") << false << "CONTAINER" << "containerNumber_0" << "Container #";
+    QTest::addRow("Truck Number of a container") << false << "CONTAINER" << "truckingTruckNumberField"
+                                                 << "Truck Number";
+    QTest::addRow("second Container #") << true << "TRUCK" << "containerNumber_1" << "Container # of container 2";
+    QTest::addRow("second chassis") << true << "TRUCK" << "chassis_1" << "Chassis 2";
+}
+
+// A number typed longer than the gate takes stays whole in its field, and
+// Submit refuses it naming the field: nothing is cut and nothing is sent.
+void TestGateForm::anOverlongNumberIsRefusedNamingItsField()
+{
+    QFETCH(bool, multiple);
+    QFETCH(QString, service);
+    QFETCH(QString, field);
+    QFETCH(QString, message);
+
+    TerminalForm form;
+    form.start();
+    form.setMultipleEquipment(multiple);
+    form.selectServiceType(service);
+    fill(form, QStringLiteral("EMPTY"), multiple ? 2 : 1);
+    if (multiple)
+        form.addChassisRow();
+    form.fromLocationController.setText(QStringLiteral("Bayport Terminal"));
+    QTRY_COMPARE(backend().pendingCount(), 0);
+    const std::unique_ptr<GateFormView> owned(new GateFormView(&form));
+    GateFormView *view = owned.get();
+    show(view);
+    QTRY_VERIFY(!shownChildren(view, field).isEmpty());
+    auto *edit = shownChildren(view, field).first()->findChild<QLineEdit *>();
+    QVERIFY(edit);
+    edit->setFocus();
+    edit->selectAll();
+    const QString typed = QStringLiteral("AB12") + QString(68, QLatin1Char('7'));
+    QTest::keyClicks(edit, typed);
+    QCOMPARE(edit->text(), typed);
+    QTRY_COMPARE(backend().pendingCount(), 0);
+    backend().clearRequests();
+
+    QCOMPARE(submitByButton(*view), AnimatedButton::State::Error);
+    QTRY_COMPARE(errorPopupMessages(), QStringList{message + QStringLiteral(" must be at most 64 characters")});
+    for (const RecordedRequest &request : backend().requests())
+        QVERIFY2(!request.path.startsWith(QLatin1String("/Ingate")) && !request.path.startsWith(QLatin1String("/Outgate")),
+                 qPrintable(request.path));
+    QCOMPARE(edit->text(), typed);
+}
+
+void TestGateForm::referencesAreReadWhateverTheirSuccess_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QStringList>("numbers");
+    QTest::addColumn<QStringList>("popups");
+
+    QTest::addRow("success true") << QByteArray(R"({"success":true,"data":[{"referenceNumber":"R-1"}]})")
+                                  << QStringList{"R-1"} << QStringList();
+    QTest::addRow("success false with data")
+        << QByteArray(R"({"success":false,"errors":["partial"],"data":[{"referenceNumber":"R-1"},{"referenceNumber":"R-2"}]})")
+        << QStringList{"R-1", "R-2"} << QStringList();
+    QTest::addRow("success false without data") << QByteArray(R"({"success":false,"errors":["none"]})")
+                                                << QStringList() << QStringList();
+    QTest::addRow("unreadable") << QByteArray(R"({"success":true,"data":"R-1"})") << QStringList()
+                                << QStringList{"Release references could not be loaded"};
+    QTest::addRow("no JSON") << QByteArray("<html>") << QStringList()
+                             << QStringList{"Release references could not be loaded"};
+}
+
+void TestGateForm::referencesAreReadWhateverTheirSuccess()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(QStringList, numbers);
+    QFETCH(QStringList, popups);
+
+    TerminalForm form;
+    form.start();
+    QTRY_COMPARE(backend().pendingCount(), 0);
+    backend().on("POST", QString::fromLatin1(TerminalService::kReferencesPath), CannedReply::json(200, reply));
+    ShippingLine line;
+    line.companyCode = QStringLiteral("MSC");
+    form.chooseShippingLine(0, line);
+    QTRY_COMPARE(backend().count(QString::fromLatin1(TerminalService::kReferencesPath)), 1);
+    QTRY_VERIFY(!terminal().movingReference.isBusy());
+    QStringList stored;
+    for (const MovingRefDatum &reference : terminal().movingReference.value().data)
+        stored << reference.referenceNumber.value_or(QString());
+    QCOMPARE(stored, numbers);
+    QTRY_COMPARE(errorPopupMessages(), popups);
+}
+
+void TestGateForm::theLookupIsReadWhateverItsSuccess_data()
+{
+    QTest::addColumn<QString>("movement");
+    QTest::addColumn<QByteArray>("reply");
+    // The row's equipment id after the answer; empty: the row is unchanged.
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QStringList>("warnings");
+    QTest::addColumn<QStringList>("popups");
+
+    const QByteArray record = R"("data":[{"equipmentNumber":"MSCU1234567","line":"MSC","id":"eq-1"}])";
+    QTest::addRow("success true") << "OUTGATE" << QByteArray(R"({"success":true,"isOnYard":false,)" + record + "}")
+                                  << "eq-1" << QStringList() << QStringList();
+    QTest::addRow("success false with a record")
+        << "OUTGATE" << QByteArray(R"({"success":false,"errors":["stale"],"isOnYard":false,)" + record + "}") << "eq-1"
+        << QStringList() << QStringList();
+    QTest::addRow("success false, on the yard, gate-in")
+        << "INGATE" << QByteArray(R"({"success":false,"isOnYard":true,)" + record + "}") << QString()
+        << QStringList{"Warning: Equipment is already in one of the KVL facilities"} << QStringList();
+    QTest::addRow("unreadable") << "INGATE" << QByteArray(R"({"success":true,"isOnYard":"yes","data":[]})")
+                                << QString() << QStringList() << QStringList{"Container details could not be loaded"};
+    QTest::addRow("a record of the wrong shape")
+        << "OUTGATE" << QByteArray(R"({"success":true,"isOnYard":false,"data":[{"tare":"heavy"}]})") << QString()
+        << QStringList() << QStringList{"Container details could not be loaded"};
+}
+
+// The container look-up's answer is read as it comes; one that does not
+// read is told, never dropped or shown as nothing found.
+void TestGateForm::theLookupIsReadWhateverItsSuccess()
+{
+    QFETCH(QString, movement);
+    QFETCH(QByteArray, reply);
+    QFETCH(QString, id);
+    QFETCH(QStringList, warnings);
+    QFETCH(QStringList, popups);
+
+    TerminalForm form;
+    form.start();
+    form.selectMovementType(movement);
+    form.selectServiceType(QStringLiteral("CONTAINER"));
+    QTRY_COMPARE(backend().pendingCount(), 0);
+    m_bars->shown.clear();
+    lookupAnswers(reply);
+    form.containerRow(0)->containerNumber.setText(QStringLiteral("MSCU1234567"));
+    QTRY_COMPARE(backend().count(kLookupPath), 1);
+    QTRY_COMPARE(backend().pendingCount(), 0);
+    QTRY_COMPARE(form.equipmentIds.value(0), id);
+    QTRY_COMPARE(errorPopupMessages(), popups);
+    QTRY_COMPARE(m_bars->shown, warnings);
+    QCOMPARE(form.containerRow(0)->shippingLine.text(), id.isEmpty() ? QString() : QStringLiteral("MSC"));
+}
+
+void TestGateForm::anUnknownOutcomeIsReadBack_data()
+{
+    QTest::addColumn<QString>("movement");
+    QTest::addColumn<QString>("service");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<CannedReply>("reply");
+    // Whether the look-up finds the unit on the yard once the move reached
+    // the server: 1 on it, 0 off it, -1 the look-up fails.
+    QTest::addColumn<int>("onYardAfter");
+    QTest::addColumn<QString>("equipmentType");
+    QTest::addColumn<QString>("found");
+    QTest::addColumn<bool>("saved");
+
+    const QString containerIn = QStringLiteral("/Ingate/IngateSingleEmptyContainer");
+    CannedReply late = CannedReply::json(200, R"({"success":true})");
+    late.delayMs = 4000;
+    QTest::addRow("500 after the gate-in was saved")
+        << "INGATE" << "CONTAINER" << containerIn << CannedReply::json(500, R"({"success":false})")
+        << 1 << "CONTAINER" << "Success: MSCU1234567 is on the yard now: the gate-in was saved"
+        << true;
+    QTest::addRow("an answer too late after the gate-in was saved")
+        << "INGATE" << "CONTAINER" << containerIn << late << 1 << "CONTAINER"
+        << "Success: MSCU1234567 is on the yard now: the gate-in was saved" << true;
+    QTest::addRow("500 and nothing saved")
+        << "INGATE" << "CONTAINER" << containerIn << CannedReply::json(502, "") << 0
+        << "CONTAINER" << "Warning: MSCU1234567 is not on the yard: the gate-in was not saved and can be sent again"
+        << false;
+    QTest::addRow("500 and the read-back fails")
+        << "INGATE" << "CONTAINER" << containerIn << CannedReply::json(500, "") << -1
+        << "CONTAINER"
+        << "Error: Whether the gate-in was saved could not be checked: look MSCU1234567 up before sending it again"
+        << false;
+    QTest::addRow("a truck's gate-out, 500 after it was saved")
+        << "OUTGATE" << "TRUCK" << "/Outgate/OutgateTruck" << CannedReply::json(503, "")
+        << 0 << "TRUCK" << "Success: TRK 7 is no longer on the yard: the gate-out was saved"
+        << true;
+}
+
+// A gate move whose answer does not tell whether it was saved: the
+// operator is told so, the unit is read back and what it shows is told;
+// the move is sent once, and a unit found moved is not offered again.
+void TestGateForm::anUnknownOutcomeIsReadBack()
+{
+    QFETCH(QString, movement);
+    QFETCH(QString, service);
+    QFETCH(QString, path);
+    QFETCH(CannedReply, reply);
+    QFETCH(int, onYardAfter);
+    QFETCH(QString, equipmentType);
+    QFETCH(QString, found);
+    QFETCH(bool, saved);
+
+    // A reply later than the client waits: it gives up first.
+    std::optional<TimingsOverride> timings;
+    const auto restore = qScopeGuard([&timings] {
+        if (timings) {
+            timings.reset();
+            Api::rebuild();
+        }
+    });
+    if (reply.delayMs > 0) {
+        timings.emplace();
+        (*timings)->restReplyDeadlineMs = 1000;
+        Api::rebuild();
+    }
+    backend().on("POST", path, reply);
+    // The look-up says where the unit is, before and after the move
+    // reached the server.
+    const bool ingate = movement == QLatin1String("INGATE");
+    backend().on("POST", kLookupPath, [this, path, onYardAfter, ingate](const RecordedRequest &) {
+        if (backend().count(path) == 0)
+            return CannedReply::json(200, QByteArray(R"({"isOnYard":)") + (ingate ? "false" : "true") + R"(,"data":[]})");
+        if (onYardAfter < 0)
+            return CannedReply::json(404, R"({"success":false})");
+        return CannedReply::json(200, QByteArray(R"({"isOnYard":)") + (onYardAfter > 0 ? "true" : "false")
+                                          + R"(,"data":[]})");
+    });
+    TerminalForm form;
+    form.start();
+    form.selectMovementType(movement);
+    form.selectServiceType(service);
+    fill(form, QStringLiteral("EMPTY"), 1);
+    (ingate ? form.fromLocationController : form.toLocationController).setText(QStringLiteral("Bayport Terminal"));
+    // The row's own look-up, before the move.
+    QTRY_COMPARE(backend().count(kLookupPath), 1);
+    QTRY_COMPARE(backend().pendingCount(), 0);
+    backend().clearRequests();
+    m_bars->shown.clear();
+    GateFormView view(&form);
+
+    QCOMPARE(submitByButton(view), saved ? AnimatedButton::State::Success : AnimatedButton::State::Error);
+    QCOMPARE(backend().count(path), 1);
+    // First the unknown outcome, then what the read-back found.
+    const QString unknown = QStringLiteral("Warning: The server did not answer: the %1 may have been saved")
+                                .arg(ingate ? QStringLiteral("gate-in") : QStringLiteral("gate-out"));
+    if (found.startsWith(QLatin1String("Error: "))) {
+        QTRY_VERIFY(errorPopupMessages().contains(found.mid(7)));
+        QTRY_VERIFY(m_bars->shown.contains(unknown));
+    } else {
+        QTRY_VERIFY(m_bars->shown.contains(found));
+        QVERIFY(m_bars->shown.indexOf(unknown) >= 0);
+        QVERIFY(m_bars->shown.indexOf(unknown) < m_bars->shown.indexOf(found));
+    }
+    // The unit was read back as what it is.
+    const QList<RecordedRequest> lookups = backend().requestsTo(kLookupPath);
+    QCOMPARE(lookups.size(), 1);
+    const json::object asked = json::parse(lookups.front().body).as_array().front().as_object();
+    QCOMPARE(json::displayText(asked.at("equipmentType")), equipmentType);
+    // A unit found moved leaves the form; otherwise the form keeps it, to be
+    // sent again.
+    const QString number = service == QLatin1String("TRUCK") ? form.truckNumberController.text()
+                                                             : form.containerRow(0)->containerNumber.text();
+    QCOMPARE(number.isEmpty(), saved);
+    QTRY_COMPARE_WITH_TIMEOUT(backend().pendingCount(), 0, 30000);
+    QCOMPARE(backend().count(path), 1);
+    QVERIFY(!form.isSubmitting.value());
 }
 
 QTEST_MAIN(TestGateForm)

@@ -12,6 +12,7 @@
 #include <boost/json/array.hpp>
 #include <boost/json/parse.hpp>
 
+#include <QDir>
 #include <QHash>
 #include <QUrl>
 
@@ -250,12 +251,12 @@ ServedReply findEquipment(const GateStore &store, const StandinCall &call)
         const GateContainer &c = *found;
         boost::json::array bookings = gateBookings(c);
         data.push_back(boost::json::object{{"equipmentNumber", toJsonString(c.number)},
-                                           {"equipmentType", "CONTAINER"},
-                                           {"equipmentStatus", toJsonString(c.status)},
-                                           {"equipmentSize", toJsonString(c.size)},
-                                           {"line", toJsonString(c.line)},
-                                           {"tare", weight(c.tare)},
-                                           {"maxWeight", weight(c.maxWeight)},
+                                           {"equipmentType", toJsonString(c.type)},
+                                           {"equipmentStatus", textOrNull(c.status)},
+                                           {"equipmentSize", textOrNull(c.size)},
+                                           {"line", textOrNull(c.line)},
+                                           {"tare", c.tare > 0 ? weight(c.tare) : nullptr},
+                                           {"maxWeight", c.maxWeight > 0 ? weight(c.maxWeight) : nullptr},
                                            {"currentSealNumber", textOrNull(c.seal)},
                                            {"lastReferenceNumber", textOrNull(c.lastReference)},
                                            {"lastYardLocation", onYard ? boost::json::value("EASTPIER") : nullptr},
@@ -320,50 +321,25 @@ ServedReply takeMoves(GateStore &store, const GateCall &call)
     for (const GateMove &move : call.moves) {
         if (move.equipmentNumber.isEmpty())
             return refused(QStringLiteral("Equipment number is required."));
-        if (move.equipmentType != QLatin1String("CONTAINER"))
-            continue;
-        const bool onYard = isOnYard(store, move.equipmentNumber.toUpper());
-        if (call.movementType == QLatin1String("INGATE") && onYard)
-            return refused(QStringLiteral("Container %1 is already on the yard.").arg(move.equipmentNumber));
+        // No unit comes in twice: a truck on the yard is refused as a
+        // container is.
+        if (call.movementType == QLatin1String("INGATE") && isOnYard(store, move.equipmentNumber.toUpper())) {
+            const QString kind = move.equipmentType.left(1).toUpper() + move.equipmentType.mid(1).toLower();
+            return refused(QStringLiteral("%1 %2 is already on the yard.").arg(kind, move.equipmentNumber));
+        }
     }
     QStringList numbers;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
     for (GateMove move : call.moves) {
         numbers << move.equipmentNumber;
-        if (move.equipmentType == QLatin1String("CONTAINER")) {
-            const QString key = move.equipmentNumber.toUpper();
-            GateContainer &c = store.containers[key];
-            if (c.number.isEmpty()) {
-                c.number = key;
-                c.id = QStringLiteral("gate-%1").arg(key.toLower());
-            }
-            if (!move.equipmentStatus.isEmpty())
-                c.status = move.equipmentStatus;
-            if (!move.equipmentSize.isEmpty())
-                c.size = move.equipmentSize;
-            if (!move.line.isEmpty())
-                c.line = move.line;
-            if (move.tare)
-                c.tare = *move.tare;
-            if (move.maxWeight)
-                c.maxWeight = *move.maxWeight;
-            if (!move.reference.isEmpty())
-                c.lastReference = move.reference;
-            c.onYard = call.movementType == QLatin1String("INGATE");
-            // What the move leaves out (a loaded container sends no line or
-            // size), the gate's record of the container tells the hooks.
-            move.equipmentSize = c.size;
-            move.line = c.line;
-            if (!move.tare && c.tare > 0)
-                move.tare = c.tare;
-            if (!move.maxWeight && c.maxWeight > 0)
-                move.maxWeight = c.maxWeight;
-            move.seal = c.seal;
-            move.reference = c.lastReference;
-        }
+        move.takenAt = now;
+        recordGateMove(store, move);
+        store.journal << move;
         const auto &hook = call.movementType == QLatin1String("INGATE") ? gateHooks().ingate : gateHooks().outgate;
         if (hook)
             hook(move);
     }
+    saveGateJournal(store);
     const QString verb = call.movementType == QLatin1String("INGATE") ? QStringLiteral("in") : QStringLiteral("out");
     return jsonReply(200, boost::json::object{
                               {"success", true},
@@ -390,6 +366,13 @@ GateMove containerMove(const boost::json::object &item, const QString &status)
     move.tare = number("tare");
     move.maxWeight = number("maxWeight");
     move.reference = textOf(item, "referenceNumber");
+    QStringList seals;
+    if (const boost::json::value *list = item.if_contains("sealNumbers"); list && list->is_array()) {
+        for (const boost::json::value &seal : list->get_array())
+            if (seal.is_string() && !seal.get_string().empty())
+                seals << QString::fromUtf8(seal.get_string().data(), qsizetype(seal.get_string().size())).trimmed();
+    }
+    move.seal = seals.join(QStringLiteral(", "));
     return move;
 }
 
@@ -502,6 +485,11 @@ void addGateRoutes(StandinServer &server)
             ingateIntoInventory(*store->inventory, move);
             store->inventory->yardUnits.append(store->inventory->yardUnits.takeFirst());
         }
+    }
+    // The moves taken before a restart, kept in the data folder.
+    if (!server.options().dataDir.isEmpty()) {
+        store->journalPath = QDir(server.options().dataDir).filePath(QStringLiteral("gate.json"));
+        replayGateJournal(*store);
     }
     const auto list = [&server](const QString &path, boost::json::array (*rows)()) {
         server.addRoute("GET", path, StandinServer::Access::SignedIn,

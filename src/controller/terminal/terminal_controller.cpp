@@ -9,6 +9,7 @@
 
 #include <qcoro/qcorosignal.h>
 #include <QPointer>
+#include <QStringList>
 #include <QTimeZone>
 
 #include <exception>
@@ -148,13 +149,64 @@ QCoro::Task<void> TerminalController::getReference(QString line)
 
 QCoro::Task<ContainerDetailsData> TerminalController::fetchContainerDetailsData(QString containerNumber)
 {
+    return fetchEquipmentOnSystem(std::move(containerNumber), QStringLiteral("CONTAINER"));
+}
+
+QCoro::Task<ContainerDetailsData> TerminalController::fetchEquipmentOnSystem(QString equipmentNumber,
+                                                                         QString equipmentType)
+{
     json::object item;
-    item["equipmentNumber"] = json::toStd(containerNumber);
-    item["equipmentType"] = "CONTAINER";
+    item["equipmentNumber"] = json::toStd(equipmentNumber);
+    item["equipmentType"] = json::toStd(equipmentType);
     json::array body;
     body.push_back(std::move(item));
     auto call = TerminalService::getContainerDetails(std::move(body));
     co_return co_await std::move(call);
+}
+
+QCoro::Task<GateReadBack> TerminalController::readBackGateMove(QList<GateUnit> units, QString movementType)
+{
+    QPointer<TerminalController> self(this);
+    const bool ingate = movementType == QLatin1String("INGATE");
+    const QString action = ingate ? QStringLiteral("gate-in") : QStringLiteral("gate-out");
+    QStringList moved;
+    QStringList stayed;
+    for (const GateUnit &unit : units) {
+        auto settling = settle(fetchEquipmentOnSystem(unit.number, unit.equipmentType));
+        Settled<ContainerDetailsData> reply = co_await std::move(settling);
+        if (!self)
+            co_return GateReadBack{};
+        if (reply.error) {
+            logFailure(reply.error, QStringLiteral("Reading back the %1").arg(action));
+            co_return GateReadBack{GateReadBack::Found::Unchecked,
+                                   QStringLiteral("Whether the %1 was saved could not be checked: look %2 up before "
+                                                  "sending it again")
+                                       .arg(action, unit.number)};
+        }
+        const bool onYard = reply.value->isOnYard.value_or(false);
+        (onYard == ingate ? moved : stayed) << unit.number;
+    }
+    const auto listed = [](const QStringList &numbers) {
+        return numbers.join(QStringLiteral(", ")) + (numbers.size() == 1 ? QStringLiteral(" is") : QStringLiteral(" are"));
+    };
+    if (stayed.isEmpty())
+        co_return GateReadBack{GateReadBack::Found::Saved,
+                               QStringLiteral("%1 %2: the %3 was saved")
+                                   .arg(listed(moved), ingate ? QStringLiteral("on the yard now")
+                                                              : QStringLiteral("no longer on the yard"),
+                                        action)};
+    if (moved.isEmpty())
+        co_return GateReadBack{GateReadBack::Found::NotSaved,
+                               QStringLiteral("%1 %2: the %3 was not saved and can be sent again")
+                                   .arg(listed(stayed), ingate ? QStringLiteral("not on the yard")
+                                                               : QStringLiteral("still on the yard"),
+                                        action)};
+    co_return GateReadBack{GateReadBack::Found::Partly,
+                           QStringLiteral("%1 %2, %3 %4: look them up before sending the %5 again")
+                               .arg(listed(moved),
+                                    ingate ? QStringLiteral("on the yard now") : QStringLiteral("no longer on the yard"),
+                                    listed(stayed),
+                                    ingate ? QStringLiteral("not") : QStringLiteral("still on it"), action)};
 }
 
 void TerminalController::resetDriver()
@@ -247,8 +299,16 @@ QCoro::Task<GateOutcome> TerminalController::submitTerminalOperation(json::objec
             reason = QStringLiteral("the server did not accept it and gave no reason");
         co_return GateOutcome{false, reason};
     } catch (...) {
-        const QString text = logFailure(std::current_exception(), QStringLiteral("Error submitting terminal operation"));
-        co_return GateOutcome{false, text};
+        const std::exception_ptr failure = std::current_exception();
+        const QString text = logFailure(failure, QStringLiteral("Error submitting terminal operation"));
+        bool unknown = false;
+        try {
+            std::rethrow_exception(failure);
+        } catch (const ServiceError &error) {
+            unknown = error.outcomeUnknown();
+        } catch (...) {
+        }
+        co_return GateOutcome{false, text, unknown};
     }
 }
 

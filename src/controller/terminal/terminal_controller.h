@@ -26,7 +26,32 @@ struct GateOutcome
 {
     bool accepted = false;
     QString reason;
+    // No answer came that tells: the move may have been saved (a time-out
+    // once connected, a lost connection, a status of 500 or more).
+    bool outcomeUnknown = false;
     explicit operator bool() const { return accepted; }
+};
+
+// One unit a gate move names: its number and its kind of equipment.
+struct GateUnit
+{
+    QString number;
+    QString equipmentType; // "TRUCK", "CHASSIS", "TRAILER" or "CONTAINER"
+};
+
+// What reading the units of a gate move back found, once the move's outcome
+// was unknown.
+struct GateReadBack
+{
+    enum class Found {
+        Saved,    // every unit is where the move takes it
+        NotSaved, // none is: the move can be sent again
+        Partly,   // some are, some are not
+        Unchecked // a look-up failed: nothing is known
+    };
+    Found found = Found::Unchecked;
+    // What the operator is told.
+    QString text;
 };
 
 // The Terminal Operations section's controller: the look-up lists the gate
@@ -74,6 +99,12 @@ public:
 
     // The container look-up: one request for that number as a container.
     QCoro::Task<ContainerDetailsData> fetchContainerDetailsData(QString containerNumber);
+    // The same look-up for a unit of any kind.
+    QCoro::Task<ContainerDetailsData> fetchEquipmentOnSystem(QString equipmentNumber, QString equipmentType);
+    // After a gate move whose outcome is unknown: looks each unit up, one
+    // after the other, and tells whether it is where the move takes it (on
+    // the yard after a gate-in, off it after a gate-out). Never fails.
+    QCoro::Task<GateReadBack> readBackGateMove(QList<GateUnit> units, QString movementType);
 
     // A change of the driver search text (or the search button with it):
     // the found driver is forgotten at once; with 3 characters or more the

@@ -419,7 +419,13 @@ void TerminalForm::prefillContainerData(const QString &containerNumber, int row)
         if (!self)
             co_return;
         if (reply.error) {
-            logFailure(reply.error, QStringLiteral("Error fetching container data"));
+            // Told while the row still waits for this answer; a superseded
+            // look-up's failure is only logged.
+            if (self->isCurrentLookup(rowKey, lookupId, number))
+                reportFailure(reply.error, QStringLiteral("Error fetching container data"),
+                              QStringLiteral("Container details could not be loaded"));
+            else
+                logFailure(reply.error, QStringLiteral("Error fetching container data"));
             co_return;
         }
         self->applyContainerDetails(rowKey, lookupId, number, *reply.value);
@@ -427,15 +433,22 @@ void TerminalForm::prefillContainerData(const QString &containerNumber, int row)
     launch(run(QPointer<TerminalForm>(this), key, lookup, containerNumber), QStringLiteral("container look-up"));
 }
 
-void TerminalForm::applyContainerDetails(quint64 rowKey, quint64 lookup, const QString &containerNumber,
-                                         const ContainerDetailsData &details)
+bool TerminalForm::isCurrentLookup(quint64 rowKey, quint64 lookup, const QString &containerNumber) const
 {
     const int index = rowIndexOf(rowKey);
     if (index < 0)
+        return false;
+    const ContainerRow &row = *m_rows[std::size_t(index)];
+    return row.lookups == lookup && row.containerNumber.text().trimmed() == containerNumber.trimmed();
+}
+
+void TerminalForm::applyContainerDetails(quint64 rowKey, quint64 lookup, const QString &containerNumber,
+                                         const ContainerDetailsData &details)
+{
+    if (!isCurrentLookup(rowKey, lookup, containerNumber))
         return;
+    const int index = rowIndexOf(rowKey);
     ContainerRow &row = *m_rows[std::size_t(index)];
-    if (row.lookups != lookup || row.containerNumber.text().trimmed() != containerNumber.trimmed())
-        return;
     if (details.isOnYard.value_or(false) && selectedMovementType.value() == kIngate) {
         notices::warning(QStringLiteral("Equipment is already in one of the KVL facilities"));
         return;
@@ -526,6 +539,7 @@ terminal_rules::GateEntry TerminalForm::entry() const
                                  .containerSize = row.containerSize.text(),
                                  .maxWeight = row.maxWeight.text(),
                                  .tareWeight = row.tareWeight.text(),
+                                 .sealNumber = row.sealNumber.text(),
                                  .equipmentId = equipmentIds.value(index),
                                  .reference = selectedReferences.contains(index)
                                                   ? std::optional(selectedReferences.value(index))
@@ -598,9 +612,10 @@ QCoro::Task<bool> TerminalForm::submitTerminalData()
     try {
         const bool multiple = isMultipleEquipment.value();
         const QString service = selectedServiceType.value();
-        json::object data = buildFormData();
-        auto call = TerminalController::to().submitTerminalOperation(std::move(data), multiple,
-                                                                     selectedMovementType.value(), service);
+        const QString movement = selectedMovementType.value();
+        const terminal_rules::GateEntry sent = entry();
+        json::object data = terminal_rules::formBody(sent);
+        auto call = TerminalController::to().submitTerminalOperation(std::move(data), multiple, movement, service);
         const GateOutcome outcome = co_await std::move(call);
         done = outcome.accepted;
         if (done) {
@@ -609,6 +624,31 @@ QCoro::Task<bool> TerminalForm::submitTerminalData()
             // What was sent goes, in the mode it was sent in.
             if (self)
                 self->clearSent(multiple, service);
+        } else if (outcome.outcomeUnknown) {
+            // The move may have been saved: the units are read back, and
+            // what they show decides whether the form offers it again.
+            const QString action =
+                movement == kIngate ? QStringLiteral("gate-in") : QStringLiteral("gate-out");
+            notices::warning(ServiceError::outcomeUnknownText(action));
+            QList<GateUnit> units;
+            for (const auto &[number, type] : terminal_rules::sentUnits(sent))
+                units.append(GateUnit{number, type});
+            auto reading = TerminalController::to().readBackGateMove(units, movement);
+            const GateReadBack found = co_await std::move(reading);
+            done = found.found == GateReadBack::Found::Saved;
+            if (done) {
+                save.saved();
+                notices::success(found.text);
+                // Saved after all: the unit is not offered for a second move.
+                if (self)
+                    self->clearSent(multiple, service);
+            } else {
+                save.refused(found.text);
+                if (found.found == GateReadBack::Found::NotSaved)
+                    notices::warning(found.text);
+                else
+                    notices::error(found.text);
+            }
         } else {
             save.refused(outcome.reason);
             notices::warning(QStringLiteral("Failed to submit terminal operation: ") + outcome.reason);

@@ -162,6 +162,9 @@ public:
     // still holds that number and no newer look-up of it started.
     void applyContainerDetails(quint64 rowKey, quint64 lookup, const QString &containerNumber,
                                const ContainerDetailsData &details);
+    // Whether the row still exists, holds that number and started no newer
+    // look-up since.
+    bool isCurrentLookup(quint64 rowKey, quint64 lookup, const QString &containerNumber) const;
 
     // A change of the driver search text, or the search button.
     void searchDriver(const QString &text);

@@ -175,6 +175,16 @@ json::object truckObject(const GateEntry &entry)
     return truck;
 }
 
+// The seals typed for a container, as a list; none when none is typed.
+void putSeals(json::object &container, const QString &typed)
+{
+    json::array seals;
+    for (const QString &seal : splitSealNumbers(typed))
+        seals.push_back(textValue(seal));
+    if (!seals.empty())
+        container["sealNumbers"] = std::move(seals);
+}
+
 json::object emptyContainerObject(const ContainerEntry &row)
 {
     json::object container;
@@ -185,17 +195,25 @@ json::object emptyContainerObject(const ContainerEntry &row)
     container["releaseType"] = textValue(releaseType(row.reference));
     container["tare"] = numberValue(row.tareWeight);
     container["maxWeight"] = numberValue(row.maxWeight);
+    putSeals(container, row.sealNumber);
     container["invalidFields"] = json::array();
     return container;
 }
 
+// A loaded container also carries the size, line and seals the form asks
+// for, each only when it is filled.
 json::object loadedContainerObject(const ContainerEntry &row)
 {
     json::object container;
     container["equipmentId"] = textValue(row.equipmentId);
     container["equipmentNumber"] = textValue(row.containerNumber);
+    if (const QString size = row.containerSize.trimmed(); !size.isEmpty())
+        container["equipmentSize"] = textValue(size);
+    if (const QString line = row.shippingLine.trimmed(); !line.isEmpty())
+        container["line"] = textValue(line);
     container["tare"] = numberValue(row.tareWeight);
     container["maxWeight"] = numberValue(row.maxWeight);
+    putSeals(container, row.sealNumber);
     container["invalidFields"] = json::array();
     return container;
 }
@@ -279,6 +297,31 @@ QString refusal(const GateEntry &entry)
             return why;
     }
     return QString();
+}
+
+QList<std::pair<QString, QString>> sentUnits(const GateEntry &entry)
+{
+    QList<std::pair<QString, QString>> units;
+    const auto add = [&units](const QString &number, const char *type) {
+        if (!isBlank(number))
+            units.append({number.trimmed(), QString::fromLatin1(type)});
+    };
+    const QString &service = entry.serviceType;
+    if (entry.multiple || service == QLatin1String("TRUCK"))
+        add(entry.truckNumber, "TRUCK");
+    if (entry.multiple) {
+        for (const QString &chassis : entry.chassis)
+            add(chassis, "CHASSIS");
+        for (const ContainerEntry &row : entry.containers)
+            add(row.containerNumber, "CONTAINER");
+    } else if (service == QLatin1String("CHASSIS")) {
+        add(entry.chassis.isEmpty() ? QString() : entry.chassis.front(), "CHASSIS");
+    } else if (service == QLatin1String("TRAILER")) {
+        add(entry.trailerNumber, "TRAILER");
+    } else if (service == QLatin1String("CONTAINER")) {
+        add(containerAt(entry, 0).containerNumber, "CONTAINER");
+    }
+    return units;
 }
 
 QString formatBodyDate(const QDateTime &at)

@@ -32,6 +32,8 @@ struct ContainerEntry
     QString containerSize;
     QString maxWeight;
     QString tareWeight;
+    // Seal numbers, comma separated.
+    QString sealNumber;
     // The yard's id of the container a look-up found.
     QString equipmentId;
     // The release reference chosen for the row, if one was.
@@ -83,6 +85,10 @@ QString identifierFault(const GateEntry &entry);
 // The message of the first check before a submission that fails; empty when
 // the form may be sent.
 QString refusal(const GateEntry &entry);
+
+// The units the move sends, in the order of its body: each number trimmed,
+// with its kind of equipment ("TRUCK", "CHASSIS", "TRAILER", "CONTAINER").
+QList<std::pair<QString, QString>> sentUnits(const GateEntry &entry);
 
 // The body of the move, in the form's mode.
 boost::json::object formBody(const GateEntry &entry);

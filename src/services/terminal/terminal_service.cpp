@@ -104,6 +104,8 @@ QCoro::Task<MovingReference> TerminalService::getMovingReference(json::object bo
     query.addQueryItem(QStringLiteral("perPage"), QStringLiteral("1000"));
     CallRules rules = lookupRules(text, text);
     rules.load = true;
+    // A reply of 200 is read whatever its `success` says.
+    rules.refuseUnsuccessful = false;
     auto call = service_call::fetch<MovingReference>(
         makeRequest("POST", QString::fromLatin1(kReferencesPath), query, json::serialize(body)), rules);
     co_return co_await std::move(call);
@@ -114,6 +116,9 @@ QCoro::Task<ContainerDetailsData> TerminalService::getContainerDetails(json::arr
     CallRules rules = call_rules::load(QStringLiteral("Failed to load containerDetailsData"),
                                        QStringLiteral("Failed to load containerDetailsData data, status code: "));
     rules.load = true;
+    // A reply of 200 is read whatever its `success` says: its `isOnYard`
+    // and `data` are the answer.
+    rules.refuseUnsuccessful = false;
     auto call = service_call::fetch<ContainerDetailsData>(
         makeRequest("POST", QString::fromLatin1(kContainerDetailsPath), {}, json::serialize(body)), rules);
     co_return co_await std::move(call);

@@ -40,14 +40,13 @@ QWidget *textField(const QString &label, TextController *controller, const QStri
     return field;
 }
 
-// A typed number of equipment, a plate or a reference: no longer than the
-// gate takes.
+// A typed number of equipment, a plate or a reference. The field takes
+// the text whole, however long: the checks before a submission refuse one
+// longer than the gate takes and name the field, where a cut would send
+// another number without a word.
 QWidget *identifierField(const QString &label, TextController *controller, const QString &name)
 {
-    QWidget *field = textField(label, controller, name);
-    if (auto *edit = field->findChild<QLineEdit *>())
-        edit->setMaxLength(TerminalForm::kIdentifierMaxLength);
-    return field;
+    return textField(label, controller, name);
 }
 
 QWidget *sealField(const QString &label, TextController *controller, const QString &name)
