@@ -293,6 +293,13 @@ private Q_SLOTS:
             offered << box->itemText(i).section(QLatin1Char('\n'), 0, 0);
         QCOMPARE(offered, (QStringList{QStringLiteral("KVLU4101310"), QStringLiteral("WAREHOUSE")}));
 
+        // The bookings of the pallet's order load meanwhile; the row is drawn
+        // anew when they come.
+        settle();
+        QTRY_VERIFY(!InboundTransloadController::to().transloadBookings.isBusy());
+        field = qobject_cast<DropdownField *>(shown(screen, QStringLiteral("scanOutboundDropdown")));
+        QVERIFY(field);
+        box = field->comboBox();
         chooseLikeAPerson(box, 1);
         QTRY_COMPARE(screen->outboundNumberText(), QStringLiteral("WAREHOUSE"));
         QTRY_VERIFY(shown(screen, QStringLiteral("scanNextButton")));

@@ -259,6 +259,7 @@ private Q_SLOTS:
         QCOMPARE(pallets(), QStringList{QStringLiteral("108")});
 
         auto &transload = InboundTransloadController::to();
+        QTRY_VERIFY(!transload.transloadBookings.isBusy());
         QTRY_VERIFY(!transload.outboundEquipment.isBusy() && !transload.outboundEquipment.value().data.empty());
         QCOMPARE(transload.outboundEquipment.value().data.back().equipmentNumber.value_or(QString()),
                  QStringLiteral("WAREHOUSE"));

@@ -50,8 +50,12 @@ void TestWalkthrough::signInComeBackSignOut()
     auto standin = startStandin(app);
     QVERIFY(standin);
 
+    // A person signs in on a window on the screen.
+    app.window().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&app.window()));
     Navigator::instance().offAllNamed(QStringLiteral("/login"));
     auto *screen = Navigator::instance().currentScreen();
+    QTRY_VERIFY(screen->isVisible());
     QTest::keyClicks(screen->findChild<QLineEdit *>("userNameField"), QStringLiteral("operator@eastpier.yard"));
     QTest::keyClicks(screen->findChild<QLineEdit *>("passwordField"), QStringLiteral("walk-through-pw"));
     tapLikeAPerson(screen->findChild<AnimatedButton *>("signInButton"));

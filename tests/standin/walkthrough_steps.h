@@ -129,9 +129,13 @@ inline CargoPalletPickerCard *openPicker()
 inline void signInAndOpenTaskList(AppFixture &app, int tab, TaskGridPage *&page)
 {
     page = nullptr;
+    // A person signs in on a window on the screen.
+    app.window().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&app.window()));
     Navigator::instance().offAllNamed(QStringLiteral("/login"));
     QWidget *login = Navigator::instance().currentScreen();
     QVERIFY(login);
+    QTRY_VERIFY(login->isVisible());
     auto *user = login->findChild<QLineEdit *>(QStringLiteral("userNameField"));
     auto *password = login->findChild<QLineEdit *>(QStringLiteral("passwordField"));
     auto *signIn = login->findChild<AnimatedButton *>(QStringLiteral("signInButton"));
@@ -140,8 +144,6 @@ inline void signInAndOpenTaskList(AppFixture &app, int tab, TaskGridPage *&page)
     QTest::keyClicks(password, kPassword);
     tapLikeAPerson(signIn, signIn->rect().center());
     QTRY_COMPARE_WITH_TIMEOUT(Navigator::instance().currentRoute(), QStringLiteral("/home"), kWaitMs);
-    app.window().show();
-    QVERIFY(QTest::qWaitForWindowExposed(&app.window()));
     CalvoroSidebar *home = shell();
     QVERIFY(home);
     QVERIFY(QTest::qWaitForWindowExposed(home));

@@ -12,7 +12,10 @@ namespace yard::test {
 void tapLikeAPerson(QWidget *widget, QPoint pos)
 {
     QVERIFY2(widget, "nothing to tap");
-    QVERIFY2(widget->isVisible(), qPrintable(widget->objectName() + QStringLiteral(" is not shown")));
+    // A person taps what is on the screen, once it shows.
+    QPointer<QWidget> shown(widget);
+    QVERIFY2(QTest::qWaitFor([shown] { return !shown || shown->isVisible(); }, 10000) && shown,
+             qPrintable(widget->objectName() + QStringLiteral(" is not shown")));
     if (pos.isNull())
         pos = widget->rect().center();
     QPointer<QWidget> held(widget);
@@ -43,7 +46,11 @@ void tapRowLikeAPerson(QAbstractItemView *view, int row, int column)
 void chooseLikeAPerson(QComboBox *box, int index)
 {
     QVERIFY2(box && index >= 0 && index < box->count(), "no such entry");
+    QPointer<QComboBox> opened(box);
     tapLikeAPerson(box);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(opened, "the drop-down went away");
     QVERIFY(QTest::qWaitFor([box] { return box->view()->isVisible(); }, 10000));
     QAbstractItemView *list = box->view();
     const QRect rect = list->visualRect(list->model()->index(index, box->modelColumn()));

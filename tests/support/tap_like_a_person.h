@@ -16,7 +16,8 @@ inline constexpr int kTapHeldMs = 120;
 
 // Taps `widget` at `pos` (its own coordinates; its centre when null) as a
 // person does: presses, lets the event loop run for kTapHeldMs, releases.
-// A widget that goes away while it is held fails the test.
+// It waits (up to 10 s) for the widget to show; a widget that does not
+// show, or goes away while it is held, fails the test.
 void tapLikeAPerson(QWidget *widget, QPoint pos = {});
 
 // The same tap delivered to `window` at `pos` (window coordinates) as the
