@@ -3,6 +3,7 @@
 // Container" (size, weight as typed, status, seals and a picture) and sees
 // the card show the change, then deletes a transaction from the
 // "Transaction" tab and sees it gone, here and in the stand-in.
+#include "tap_like_a_person.h"
 #include "app_fixture.h"
 #include "task_runner.h"
 #include "widgets_support.h"
@@ -139,13 +140,13 @@ void TestModifyContainerWalkthrough::modifyAContainerAndDeleteATransaction()
     QTRY_VERIFY(openModifyContainer());
     ModifyContainerContent *dialog = openModifyContainer();
     QTRY_VERIFY_WITH_TIMEOUT(dialog->sizeCodes().contains(QStringLiteral("20HC")), kWaitMs);
-    tap(dialog->sizeChip(QStringLiteral("20HC")));
+    tapLikeAPerson(dialog->sizeChip(QStringLiteral("20HC")));
     QCOMPARE(InboundTransloadController::to().selectedContainerSize.value(), QStringLiteral("20HC"));
     dialog->maxWeightEdit()->clear();
     QTest::keyClicks(dialog->maxWeightEdit(), QStringLiteral("31250"));
     const QString status = first.equipmentStatus == QStringLiteral("PARTIAL") ? QStringLiteral("LOADED")
                                                                               : QStringLiteral("PARTIAL");
-    tap(dialog->statusChip(status));
+    tapLikeAPerson(dialog->statusChip(status));
     QTemporaryDir files;
     const QString picture = files.filePath(QStringLiteral("door.jpg"));
     {
@@ -156,7 +157,7 @@ void TestModifyContainerWalkthrough::modifyAContainerAndDeleteATransaction()
     dialog->setPicture(0, picture);
     dialog->sealEdit()->clear();
     QTest::keyClicks(dialog->sealEdit(), QStringLiteral("ZX1, ZX2"));
-    tap(dialog->saveButton());
+    tapLikeAPerson(dialog->saveButton());
     QTRY_VERIFY_WITH_TIMEOUT(!openModifyContainer(), kWaitMs);
     QVERIFY(errorPopupMessages().isEmpty());
 
@@ -192,7 +193,7 @@ void TestModifyContainerWalkthrough::modifyAContainerAndDeleteATransaction()
     transactions->tap(0, QStringLiteral("delete"));
     QWidget *confirm = openCard(QStringLiteral("removeTransactionDialog"));
     QVERIFY(confirm);
-    tap(confirm->findChild<AnimatedButton *>(QStringLiteral("removeTransactionButton")));
+    tapLikeAPerson(confirm->findChild<AnimatedButton *>(QStringLiteral("removeTransactionButton")));
     QTRY_VERIFY_WITH_TIMEOUT(!openCard(QStringLiteral("removeTransactionDialog")), kWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(transactions->model()->rowCount(), before - 1, kWaitMs);
     for (int row = 0; row < transactions->model()->rowCount(); ++row)

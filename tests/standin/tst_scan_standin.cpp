@@ -1,6 +1,8 @@
 // Walking Scan In/Out against the stand-in: sample tags typed into the
 // hidden field as a scanner types them, booked in, then booked out onto a
-// container of the first pallet's order once its pending inspection is done.
+// container of the first pallet's order once its pending inspection is done;
+// and a pallet into storage booked out into the warehouse. The screen's
+// buttons are tapped as a person taps them.
 
 #include "controller/load_stage.h"
 #include "standin_fixture.h"
@@ -8,6 +10,7 @@
 #include "transload_data.h"
 
 #include "picture_support.h"
+#include "tap_like_a_person.h"
 
 #include "controller/equipment_check/check_controller.h"
 #include "controller/transload/inbound_transload_controller.h"
@@ -16,11 +19,15 @@
 #include "model/scan_in_out/pallet_tag_payload.h"
 #include "view/scan_in_out/scan_in_out.h"
 #include "utils/timings.h"
+#include "widgets/buttons/animated_button.h"
 #include "widgets/equipment_check/complete_all_pending_check.h"
+#include "widgets/fields/custom_dropdown_field.h"
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/scan_in_out/hidden_input_widget.h"
 #include "widgets/scan_in_out/submit_dialog_widget.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -50,6 +57,46 @@ private:
     {
         QTest::keyClicks(screen->hiddenInput(), payload);
         QTRY_VERIFY(!ScanInOutController::to().debounceTimer.isActive());
+    }
+
+    // The screen in the shown, active window.
+    ScanInOut *shownScreen()
+    {
+        auto *screen = new ScanInOut(&m_app->window());
+        m_app->window().resize(1280, 800);
+        screen->resize(1280, 800);
+        m_app->window().show();
+        m_app->window().activateWindow();
+        if (!QTest::qWaitForWindowActive(&m_app->window()))
+            return nullptr;
+        screen->show();
+        return screen;
+    }
+
+    // The widget named `name` that is on `screen` now (a rebuilt part hides
+    // the old one before it goes).
+    static QWidget *shown(QWidget *screen, const QString &name)
+    {
+        for (QWidget *w : screen->findChildren<QWidget *>(name))
+            if (w->isVisibleTo(screen))
+                return w;
+        return nullptr;
+    }
+
+    // Opens the drop-down `name` with a tap and taps its entry whose first
+    // line is `entry`.
+    static void choose(QWidget *screen, const QString &name, const QString &entry)
+    {
+        auto *field = qobject_cast<DropdownField *>(shown(screen, name));
+        QVERIFY(field);
+        QComboBox *box = field->comboBox();
+        int at = -1;
+        for (int i = 0; i < box->count(); ++i)
+            if (box->itemText(i).section(QLatin1Char('\n'), 0, 0) == entry)
+                at = i;
+        QVERIFY2(at >= 0, qPrintable(entry));
+        chooseLikeAPerson(box, at);
+        QTRY_VERIFY(!box->view()->isVisible());
     }
 
     static SubmitDialogWidget *submitDialog()
@@ -95,10 +142,9 @@ private Q_SLOTS:
     void walk()
     {
         const auto tags = standin::samplePalletTags(*m_standin);
-        QCOMPARE(tags.size(), 7);
-        auto *screen = new ScanInOut(&m_app->window());
-        screen->resize(1280, 800);
-        screen->show();
+        QCOMPARE(tags.size(), 8);
+        ScanInOut *screen = shownScreen();
+        QVERIFY(screen);
 
         // Three in; the same tag again and a bad tag are refused.
         scan(screen, tags.at(0).second);
@@ -112,7 +158,8 @@ private Q_SLOTS:
         QVERIFY(m_snacks->shown.join(QLatin1Char('|')).contains(QStringLiteral("Pallet 101 already scanned")));
 
         InspectionController::to().selectedEmployees = QStringList{QStringLiteral("Dana Reyes")};
-        screen->next();
+        tapLikeAPerson(shown(screen, QStringLiteral("scanNextButton")));
+        QTRY_VERIFY(submitDialog());
         SubmitDialogWidget *in = submitDialog();
         QVERIFY(in);
         QVERIFY(runTask(in->save()));
@@ -120,12 +167,15 @@ private Q_SLOTS:
         QTRY_VERIFY(!submitDialog());
 
         // Two out onto a container of the first pallet's order.
-        ScanInOutController::to().onModeChanged(false);
+        tapLikeAPerson(shown(screen, QStringLiteral("scanOutMode")));
+        QTRY_VERIFY(!ScanInOutController::to().isScanIn.value());
         scan(screen, tags.at(0).second);
         scan(screen, tags.at(1).second);
         auto &transload = InboundTransloadController::to();
         QTRY_VERIFY(!transload.transloadBookings.isBusy() && !transload.transloadBookings.value().data.empty());
-        screen->chooseBooking(transload.transloadBookings.value().data.front());
+        QTRY_VERIFY(shown(screen, QStringLiteral("scanBookingDropdown")));
+        choose(screen, QStringLiteral("scanBookingDropdown"),
+               transload.transloadBookings.value().data.front().bookingNumber.value_or(QString()));
         QTRY_VERIFY(!transload.outboundEquipment.isBusy() && !transload.outboundEquipment.value().data.empty());
         std::optional<OutboundEquipementDatum> pending;
         for (const OutboundEquipementDatum &e : transload.outboundEquipment.value().data)
@@ -137,11 +187,14 @@ private Q_SLOTS:
         // A container with a pending inspection: Next refuses, the banner
         // opens the inspection, which is saved; the reloaded list shows the
         // container without it, and the pallets go onto that container.
-        screen->chooseOutbound(*pending);
-        screen->next();
-        QCOMPARE(errorPopupMessages(), QStringList{QStringLiteral("Please complete all pending inspections before submitting")});
+        QTRY_VERIFY(shown(screen, QStringLiteral("scanOutboundDropdown")));
+        choose(screen, QStringLiteral("scanOutboundDropdown"), pending->equipmentNumber.value_or(QString()));
+        QTRY_COMPARE(screen->outboundNumberText(), pending->equipmentNumber.value_or(QString()));
+        tapLikeAPerson(shown(screen, QStringLiteral("scanNextButton")));
+        QTRY_COMPARE(errorPopupMessages(), QStringList{QStringLiteral("Please complete all pending inspections before submitting")});
         AppFixture::closeOverlays();
-        screen->completeInspection();
+        QTRY_VERIFY(shown(screen, QStringLiteral("scanCompleteInspection")));
+        tapLikeAPerson(shown(screen, QStringLiteral("scanCompleteInspection")));
         QCOMPARE(screen->outboundNumberText(), QString());
         QWidget *card = openCard(QStringLiteral("completePendingCheckDialog"));
         QVERIFY(card);
@@ -166,8 +219,11 @@ private Q_SLOTS:
         };
         QTRY_VERIFY(reloaded() && reloaded()->actionsRequired.empty());
         const OutboundEquipementDatum inspected = *reloaded();
-        screen->chooseOutbound(inspected);
-        screen->next();
+        QTRY_VERIFY(shown(screen, QStringLiteral("scanOutboundDropdown")));
+        choose(screen, QStringLiteral("scanOutboundDropdown"), inspected.equipmentNumber.value_or(QString()));
+        QTRY_COMPARE(screen->outboundNumberText(), inspected.equipmentNumber.value_or(QString()));
+        tapLikeAPerson(shown(screen, QStringLiteral("scanNextButton")));
+        QTRY_VERIFY(submitDialog());
         QCOMPARE(errorPopupMessages(), QStringList{});
         SubmitDialogWidget *out = submitDialog();
         QVERIFY(out);
@@ -181,6 +237,51 @@ private Q_SLOTS:
         QVERIFY(booked && !booked->transactions.isEmpty());
         QCOMPARE(standin::textAt(booked->transactions.constLast(), "outboundEquipmentCode").value_or(QString()),
                  inspected.equipmentNumber.value_or(QString()));
+        delete screen;
+    }
+
+    // A pallet into storage, scanned out alone, has no booking to choose:
+    // the outbound list holds the order's storage containers and ends with
+    // the warehouse, and the pallet goes into the warehouse.
+    void storagePalletIntoTheWarehouse()
+    {
+        QString storageTag;
+        for (const auto &[what, payload] : standin::samplePalletTags(*m_standin))
+            if (what.contains(QStringLiteral("into storage")))
+                storageTag = payload;
+        QVERIFY(!storageTag.isEmpty());
+        ScanInOut *screen = shownScreen();
+        QVERIFY(screen);
+        tapLikeAPerson(shown(screen, QStringLiteral("scanOutMode")));
+        QTRY_VERIFY(!ScanInOutController::to().isScanIn.value());
+        InspectionController::to().selectedEmployees = QStringList{QStringLiteral("Dana Reyes")};
+        scan(screen, storageTag);
+        QCOMPARE(pallets(), QStringList{QStringLiteral("108")});
+
+        auto &transload = InboundTransloadController::to();
+        QTRY_VERIFY(!transload.transloadBookings.isBusy());
+        QTRY_VERIFY(!transload.outboundEquipment.isBusy() && !transload.outboundEquipment.value().data.empty());
+        QCOMPARE(transload.outboundEquipment.value().data.back().equipmentNumber.value_or(QString()),
+                 QStringLiteral("WAREHOUSE"));
+        QTRY_VERIFY(shown(screen, QStringLiteral("scanOutboundDropdown")));
+        QVERIFY(!shown(screen, QStringLiteral("scanBookingDropdown")));
+        choose(screen, QStringLiteral("scanOutboundDropdown"), QStringLiteral("WAREHOUSE"));
+        QTRY_COMPARE(screen->outboundNumberText(), QStringLiteral("WAREHOUSE"));
+
+        tapLikeAPerson(shown(screen, QStringLiteral("scanNextButton")));
+        QTRY_VERIFY(submitDialog());
+        QCOMPARE(errorPopupMessages(), QStringList{});
+        SubmitDialogWidget *out = submitDialog();
+        QVERIFY(out->pictureSlots().isEmpty());
+        tapLikeAPerson(out->saveButton());
+        QTRY_VERIFY(pallets().isEmpty());
+        QTRY_VERIFY(m_snacks->shown.join(QLatin1Char('|')).contains(QStringLiteral("Transaction Saved")));
+        const standin::TransloadStore *booked = standin::transloadStore(*m_standin);
+        QVERIFY(booked && !booked->transactions.isEmpty());
+        QCOMPARE(standin::textAt(booked->transactions.constLast(), "outboundEquipmentCode").value_or(QString()),
+                 QStringLiteral("WAREHOUSE"));
+        QCOMPARE(standin::textAt(booked->transactions.constLast(), "transloadBookingId").value_or(QString()), QString());
+        QTRY_VERIFY(!submitDialog());
         delete screen;
     }
 };

@@ -7,6 +7,7 @@
 // amount. And the stand-in's day from its first task: its pending inspection
 // completed from the banner, a bag transaction on its booking, then an
 // instruction into storage with a bulk transaction into the warehouse.
+#include "tap_like_a_person.h"
 #include "app_fixture.h"
 #include "widgets_support.h"
 
@@ -329,14 +330,14 @@ void TestTransactionWalkthrough::weighingIntoTheWarehouse()
     auto *workspace = qobject_cast<TransloadScreen *>(shown());
     auto *intoWarehouse = workspace->findChild<QPushButton *>(QStringLiteral("intoWarehouseButton"));
     QVERIFY(intoWarehouse);
-    QTest::mouseClick(intoWarehouse, Qt::LeftButton);
+    tapLikeAPerson(intoWarehouse);
     QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<BlkTransaction *>(shown()), kWaitMs);
     auto *bulk = qobject_cast<BlkTransaction *>(shown());
     auto *amount = bulk->findChild<QWidget *>(QStringLiteral("amountField"));
     QVERIFY(amount);
     auto *weight = amount->findChild<QLineEdit *>(QStringLiteral("scaleWeightInput"));
     QVERIFY(weight);
-    tap(amount->findChild<QWidget *>(QStringLiteral("scaleLinkButton")));
+    tapLikeAPerson(amount->findChild<QWidget *>(QStringLiteral("scaleLinkButton")));
 
     // The reader: the stand-in's scales; North Scale selected and read.
     auto reader = [] { return qobject_cast<ScalePickerDialog *>(openCard(QStringLiteral("scalePickerDialog"))); };
@@ -350,21 +351,23 @@ void TestTransactionWalkthrough::weighingIntoTheWarehouse()
     QCOMPARE(reader()->step(), 1);
     QCOMPARE(reader()->findChild<QWidget *>(QStringLiteral("scaleSendIdButton"))->toolTip(),
              QStringLiteral("No container number"));
+    // The reader draws its buttons anew with every reading, so a finger that
+    // rests on one loses it: its buttons are still clicked at once here.
     tap(reader()->findChild<QWidget *>(QStringLiteral("scaleTareButton")));
     QTRY_VERIFY_WITH_TIMEOUT(openCard(QStringLiteral("tareChoiceDialog")), kWaitMs);
-    tap(openCard(QStringLiteral("tareChoiceDialog"))->findChild<QWidget *>(QStringLiteral("tareOption_zero")));
+    tapLikeAPerson(openCard(QStringLiteral("tareChoiceDialog"))->findChild<QWidget *>(QStringLiteral("tareOption_zero")));
     QTRY_COMPARE_WITH_TIMEOUT(reader()->step(), 2, kWaitMs);
     tap(reader()->findChild<QWidget *>(QStringLiteral("scalePrintButton")));
     QTRY_COMPARE_WITH_TIMEOUT(reader()->step(), 3, kWaitMs);
     auto useWeight = [&] { return reader() ? reader()->findChild<QPushButton *>(QStringLiteral("scaleUseWeightButton")) : nullptr; };
     QTRY_VERIFY_WITH_TIMEOUT(useWeight() && useWeight()->isEnabled(), kWaitMs);
-    QTest::mouseClick(useWeight(), Qt::LeftButton);
+    tap(useWeight());
 
     // The ticket, then the weight in the amount field, linked to the scale.
     QTRY_VERIFY_WITH_TIMEOUT(openCard(QStringLiteral("scaleTicketDialog")), kWaitMs);
     QVERIFY(weight->text().toLongLong() > 0);
     const QString weighed = weight->text();
-    tap(openCard(QStringLiteral("scaleTicketDialog"))->findChild<QPushButton *>(QStringLiteral("scaleTicketUpload")));
+    tapLikeAPerson(openCard(QStringLiteral("scaleTicketDialog"))->findChild<QPushButton *>(QStringLiteral("scaleTicketUpload")));
     QTRY_VERIFY_WITH_TIMEOUT(!reader() && !openCard(QStringLiteral("scaleTicketDialog")), kWaitMs);
     QCOMPARE(weight->text(), weighed);
     QTRY_VERIFY_WITH_TIMEOUT(weight->isReadOnly(), kWaitMs);

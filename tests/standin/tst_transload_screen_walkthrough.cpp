@@ -6,6 +6,7 @@
 // transaction screen that "Into Warehouse" would open. "Add Container"
 // assigns a container that a second copy of the application hears of live,
 // and a container another copy took meanwhile is refused.
+#include "tap_like_a_person.h"
 #include "app_fixture.h"
 #include "task_runner.h"
 #include "widgets_support.h"
@@ -97,7 +98,7 @@ void openAddContainer(TransloadScreen *workspace, AvailableEquipmentDialog *&dia
     dialog = nullptr;
     auto *add = workspace->findChild<QPushButton *>(QStringLiteral("addContainerButton"));
     QVERIFY(add);
-    QTest::mouseClick(add, Qt::LeftButton, {}, QPoint(5, 5));
+    tapLikeAPerson(add, QPoint(5, 5));
     QTRY_VERIFY_WITH_TIMEOUT(openAvailableDialog(), kWaitMs);
     const InboundTransloadController &c = InboundTransloadController::to();
     QTRY_VERIFY_WITH_TIMEOUT(!c.availableEquipment.isBusy(), kWaitMs);
@@ -117,7 +118,7 @@ bool shows(const QSignalSpy &faces, AnimatedButton::State state)
 
 void clickRow(QTableView *grid, int row)
 {
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row, 1)).center());
+    tapLikeAPerson(grid->viewport(), grid->visualRect(grid->model()->index(row, 1)).center());
 }
 
 // A PUT with a JSON body and the bearer token, as another copy of the
@@ -236,7 +237,7 @@ void TestTransloadScreenWalkthrough::inboundUnitToTheTransloadScreen()
         }()));
         auto *remove = confirm->card()->findChild<QPushButton *>(QStringLiteral("removeEquipmentConfirm"));
         QVERIFY(remove);
-        remove->click();
+        tapLikeAPerson(remove);
         QTRY_COMPARE_WITH_TIMEOUT(int(InboundTransloadController::to().outboundEquipment.value().data.size()),
                                   before - 1, kWaitMs);
         for (const auto &rows : standin::transloadStore(*m_standin)->containers)
@@ -259,7 +260,7 @@ void TestTransloadScreenWalkthrough::inboundUnitToTheTransloadScreen()
     QCOMPARE(bar->title(), QStringLiteral("Transaction"));
     QCOMPARE(InboundTransloadController::to().selectedOutboundEquipment.value().equipmentNumber,
              std::optional<QString>(QStringLiteral("WAREHOUSE")));
-    QTest::mouseClick(bar->backButton(), Qt::LeftButton, {}, QPoint(5, 5));
+    tapLikeAPerson(bar->backButton(), QPoint(5, 5));
     QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<TransloadScreen *>(shown()), kWaitMs);
     QCOMPARE(qobject_cast<TransloadScreen *>(shown())->requirementTabs(), requirementTabLabels(chosen));
 }
@@ -303,7 +304,7 @@ void TestTransloadScreenWalkthrough::assignmentSeenLiveByASecondClient()
 
     clickRow(dialog->grid(), 0);
     QCOMPARE(dialog->selectedRows(), QList<int>{0});
-    QTest::mouseClick(dialog->findChild<AnimatedButton *>(QStringLiteral("availableEquipmentSave")), Qt::LeftButton);
+    tapLikeAPerson(dialog->findChild<AnimatedButton *>(QStringLiteral("availableEquipmentSave")));
 
     // The second copy hears of it live, for the yard it joined.
     QTRY_COMPARE_WITH_TIMEOUT(heard.size(), 1, kWaitMs);
@@ -355,7 +356,7 @@ void TestTransloadScreenWalkthrough::refusedAssignmentEndsInFailed()
     clickRow(dialog->grid(), 0);
     auto *save = dialog->findChild<AnimatedButton *>(QStringLiteral("availableEquipmentSave"));
     QSignalSpy faces(save, &AnimatedButton::stateChanged);
-    QTest::mouseClick(save, Qt::LeftButton);
+    tapLikeAPerson(save);
     QTRY_VERIFY_WITH_TIMEOUT(shows(faces, AnimatedButton::State::Error), kWaitMs);
     QVERIFY(!shows(faces, AnimatedButton::State::Success));
     QTRY_COMPARE_WITH_TIMEOUT(errorPopupMessages(), QStringList{QStringLiteral("Already assigned: ") + number},

@@ -1,5 +1,6 @@
 // The application against the stand-in back end, as a new user would try it:
 // sign in with the demo account, come back with the stored session, sign out.
+#include "tap_like_a_person.h"
 #include "app_fixture.h"
 #include "task_runner.h"
 
@@ -49,11 +50,15 @@ void TestWalkthrough::signInComeBackSignOut()
     auto standin = startStandin(app);
     QVERIFY(standin);
 
+    // A person signs in on a window on the screen.
+    app.window().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&app.window()));
     Navigator::instance().offAllNamed(QStringLiteral("/login"));
     auto *screen = Navigator::instance().currentScreen();
+    QTRY_VERIFY(screen->isVisible());
     QTest::keyClicks(screen->findChild<QLineEdit *>("userNameField"), QStringLiteral("operator@eastpier.yard"));
     QTest::keyClicks(screen->findChild<QLineEdit *>("passwordField"), QStringLiteral("walk-through-pw"));
-    QTest::mouseClick(screen->findChild<AnimatedButton *>("signInButton"), Qt::LeftButton);
+    tapLikeAPerson(screen->findChild<AnimatedButton *>("signInButton"));
     QTRY_COMPARE_WITH_TIMEOUT(Navigator::instance().currentRoute(), QStringLiteral("/home"), 5000);
     QVERIFY(!UserController::to().user.value().fullName().isEmpty());
     const auto token = LocalStorage::getAccessToken();

@@ -4,6 +4,7 @@
 // pallets out of temporary storage into permanent storage and onto an
 // outbound container. Each step checks what the operator sees and what the
 // stand-in kept.
+#include "tap_like_a_person.h"
 #include "app_fixture.h"
 #include "camera_support.h"
 #include "widgets_support.h"
@@ -110,7 +111,7 @@ AnimatedButton::State pressAndWait(AnimatedButton *button)
     QObject listening;
     QObject::connect(button, &AnimatedButton::stateChanged, &listening,
                      [&seen](AnimatedButton::State state) { seen << state; });
-    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    tapLikeAPerson(button, button->rect().center());
     const bool ended = QTest::qWaitFor([&] {
         return seen.contains(AnimatedButton::State::Success) || seen.contains(AnimatedButton::State::Error);
     }, kWaitMs);
@@ -129,7 +130,7 @@ OverlayDialog *openDialogNamed(const QString &name)
 
 void clickCentre(QWidget *widget)
 {
-    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+    tapLikeAPerson(widget, widget->rect().center());
 }
 
 } // namespace
@@ -207,7 +208,7 @@ temporary_storage::Datum TestWalkthroughTasks::openTransfer(TaskGridPage *page, 
             row = candidate;
     if (!QTest::qWaitFor([page] { return page->view()->isVisible(); }, kWaitMs))
         return {};
-    tapCard(page->view(), index);
+    tapRowLikeAPerson(page->view(), index);
     if (!QTest::qWaitFor([] { return openDialogNamed(QStringLiteral("transloadOptionsDialog")); }, kWaitMs))
         return {};
     if (topDialogText(QStringLiteral("transloadOptionsTitle")) != QLatin1String("Transload Options"))
@@ -216,7 +217,7 @@ temporary_storage::Datum TestWalkthroughTasks::openTransfer(TaskGridPage *page, 
     QWidget *choice = options->card()->findChild<QWidget *>(option);
     if (!choice)
         return {};
-    QTest::mouseClick(choice, Qt::LeftButton);
+    tapLikeAPerson(choice);
     return row;
 }
 
@@ -236,11 +237,11 @@ void TestWalkthroughTasks::chooseFirstEmployee(QWidget *screen)
     QTRY_VERIFY_WITH_TIMEOUT(!dialog->chips().isEmpty() && dialog->chips().first()->isVisible(), kWaitMs);
     EmployeeChip *chip = dialog->chips().first();
     const QString name = chip->name();
-    QTest::mouseClick(chip, Qt::LeftButton, {}, QPoint(5, 5));
+    tapLikeAPerson(chip, QPoint(5, 5));
     QTRY_COMPARE(InspectionController::to().selectedEmployees.value(), QStringList{name});
     auto *confirm = dialog->findChild<QWidget *>(QStringLiteral("confirmSelectionButton"));
     QVERIFY(confirm);
-    QTest::mouseClick(confirm, Qt::LeftButton, {}, QPoint(5, 5));
+    tapLikeAPerson(confirm, QPoint(5, 5));
     QTRY_VERIFY_WITH_TIMEOUT(!openDialogNamed(QStringLiteral("employeeSelectionDialog")), kWaitMs);
     // The form shows the choice.
     auto *view = screen->findChild<SelectedEmployeesView *>(QStringLiteral("selectedEmployeesView"));
@@ -260,7 +261,7 @@ void TestWalkthroughTasks::storageCargoToTheTransloadWorkspace()
     QTRY_VERIFY(page->view()->isVisible());
     const StorageDatum task = TaskListController::to().storage.rows().front();
     QCOMPARE(cardTitles(page->view()).first(), task.locationCode.value_or(QString()));
-    tapCard(page->view(), 0);
+    tapRowLikeAPerson(page->view(), 0);
 
     // The loading instructions of the cargo.
     QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<LoadingInstruction *>(shown()), kWaitMs);
@@ -395,7 +396,7 @@ void TestWalkthroughTasks::temporaryPalletsOntoAnOutboundContainer()
     const int bookings = int(cardTitles(screen->bookingList()->view()).size());
     for (int i = 0; i < bookings && containerCards().isEmpty(); ++i) {
         QTRY_VERIFY(screen->bookingList()->view()->isVisible());
-        tapCard(screen->bookingList()->view(), i);
+        tapRowLikeAPerson(screen->bookingList()->view(), i);
         QTRY_VERIFY(screen->selectedBooking().id.has_value());
         bookingId = *screen->selectedBooking().id;
         QTRY_VERIFY_WITH_TIMEOUT(!controller.outboundEquipment.isBusy(), kWaitMs);
@@ -413,7 +414,7 @@ void TestWalkthroughTasks::temporaryPalletsOntoAnOutboundContainer()
     QVERIFY2(emptyOne >= 0, "the booking has no empty container");
     QCOMPARE(containerCards().at(emptyOne), containers[std::size_t(emptyOne)].equipmentNumber.value_or(QString()));
     QTRY_VERIFY(screen->containerList()->view()->isVisible());
-    tapCard(screen->containerList()->view(), emptyOne);
+    tapRowLikeAPerson(screen->containerList()->view(), emptyOne);
     QTRY_VERIFY(screen->selectedContainer().equipmentId.has_value());
     const QString containerId = *screen->selectedContainer().equipmentId;
 
@@ -428,7 +429,7 @@ void TestWalkthroughTasks::temporaryPalletsOntoAnOutboundContainer()
         auto *gallery = dialog->card()->findChild<TappableBox *>(QStringLiteral("pickFromGalleryButton"));
         QVERIFY(gallery);
         QTRY_VERIFY(gallery->isVisible());
-        QTest::mouseClick(gallery, Qt::LeftButton);
+        tapLikeAPerson(gallery);
         QTRY_VERIFY(!dialog || dialog->isClosing());
         QTRY_COMPARE(screen->pictureSlots().at(i).pictureFile, std::optional<QString>(picture.path()));
     }

@@ -9,6 +9,7 @@
 // warehouse, and go back to the instructions. Each step fails the running test with QVERIFY; the
 // caller checks QTest::currentTestFailed() after it.
 
+#include "tap_like_a_person.h"
 #include "app_fixture.h"
 #include "picture_support.h"
 #include "standin_fixture.h"
@@ -128,19 +129,21 @@ inline CargoPalletPickerCard *openPicker()
 inline void signInAndOpenTaskList(AppFixture &app, int tab, TaskGridPage *&page)
 {
     page = nullptr;
+    // A person signs in on a window on the screen.
+    app.window().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&app.window()));
     Navigator::instance().offAllNamed(QStringLiteral("/login"));
     QWidget *login = Navigator::instance().currentScreen();
     QVERIFY(login);
+    QTRY_VERIFY(login->isVisible());
     auto *user = login->findChild<QLineEdit *>(QStringLiteral("userNameField"));
     auto *password = login->findChild<QLineEdit *>(QStringLiteral("passwordField"));
     auto *signIn = login->findChild<AnimatedButton *>(QStringLiteral("signInButton"));
     QVERIFY(user && password && signIn);
     QTest::keyClicks(user, QStringLiteral("operator@eastpier.yard"));
     QTest::keyClicks(password, kPassword);
-    QTest::mouseClick(signIn, Qt::LeftButton, {}, signIn->rect().center());
+    tapLikeAPerson(signIn, signIn->rect().center());
     QTRY_COMPARE_WITH_TIMEOUT(Navigator::instance().currentRoute(), QStringLiteral("/home"), kWaitMs);
-    app.window().show();
-    QVERIFY(QTest::qWaitForWindowExposed(&app.window()));
     CalvoroSidebar *home = shell();
     QVERIFY(home);
     QVERIFY(QTest::qWaitForWindowExposed(home));
@@ -152,7 +155,7 @@ inline void signInAndOpenTaskList(AppFixture &app, int tab, TaskGridPage *&page)
         if (items.at(std::size_t(i)).label == QLatin1String("Task List"))
             entry = i;
     QVERIFY(entry >= 0);
-    QTest::mouseClick(home->sidebar()->entryRow(entry), Qt::LeftButton, {}, QPoint(20, 20));
+    tapLikeAPerson(home->sidebar()->entryRow(entry), QPoint(20, 20));
     QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<TaskList *>(shown()), kWaitMs);
     auto *tasks = qobject_cast<TaskList *>(shown());
     tasks->tabView()->tabBar()->setCurrentIndex(tab);
@@ -174,7 +177,7 @@ inline void tapListCard(ListPanel *list, int at)
                                  && list->view()->visualRect(list->view()->model()->index(at, 0)).isValid()
                                  && list->view()->viewport()->width() > 0,
                              kWaitMs);
-    tapCard(list->view(), at);
+    tapRowLikeAPerson(list->view(), at);
 }
 
 // On the Task List's inbound page: taps the card of the first unit that
@@ -191,7 +194,7 @@ inline void openFirstInboundUnit(TaskGridPage *page, LoadingInstruction *&screen
     QVERIFY(index >= 0);
     const InboundRow &unit = rows.at(std::size_t(index));
     QCOMPARE(cardTitles(page->view()).value(index), unit.equipmentNumber.value_or(QString()));
-    tapCard(page->view(), index);
+    tapRowLikeAPerson(page->view(), index);
     QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<LoadingInstruction *>(shown()), kWaitMs);
     screen = qobject_cast<LoadingInstruction *>(shown());
 }
@@ -220,7 +223,7 @@ inline void takeInstructionToWorkspace(LoadingInstruction *screen, int instructi
 
     auto *next = screen->findChild<QWidget *>(QStringLiteral("loadingInstructionNext"));
     QVERIFY(next);
-    QTest::mouseClick(next, Qt::LeftButton, {}, QPoint(5, 5));
+    tapLikeAPerson(next, QPoint(5, 5));
 
     // The picker asks only when there is a choice to make.
     QTRY_VERIFY_WITH_TIMEOUT(openPicker() || qobject_cast<TransloadScreen *>(shown()), kWaitMs);
@@ -232,7 +235,7 @@ inline void takeInstructionToWorkspace(LoadingInstruction *screen, int instructi
             picker->tapInstruction(0);
         auto *proceed = picker->findChild<QPushButton *>(QStringLiteral("pickerContinue"));
         QVERIFY(proceed);
-        QTest::mouseClick(proceed, Qt::LeftButton);
+        tapLikeAPerson(proceed);
     }
     QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<TransloadScreen *>(shown()), kWaitMs);
 }
@@ -259,7 +262,7 @@ inline void clickInWindow(QWidget *target, QPoint at)
     QVERIFY(target && target->isVisible());
     QWidget *window = target->window();
     QVERIFY(window->windowHandle());
-    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, target->mapTo(window, at));
+    tapLikeAPerson(window->windowHandle(), target->mapTo(window, at));
 }
 
 // A picture file for the steps that attach pictures.
@@ -281,11 +284,11 @@ inline void chooseCrew(EmployeeSelection *crew)
     QVERIFY(crew);
     if (!InspectionController::to().selectedEmployees.value().isEmpty())
         return;
-    tap(crew->findChild<QWidget *>(QStringLiteral("noEmployeePill")));
+    tapLikeAPerson(crew->findChild<QWidget *>(QStringLiteral("noEmployeePill")));
     QTRY_VERIFY_WITH_TIMEOUT(openCardOf<EmployeeSelectionDialog>(), kWaitMs);
     auto *crewDialog = openCardOf<EmployeeSelectionDialog>();
     QTRY_VERIFY_WITH_TIMEOUT(!crewDialog->chips().isEmpty(), kWaitMs);
-    tap(crewDialog->chips().first());
+    tapLikeAPerson(crewDialog->chips().first());
     QTRY_COMPARE(InspectionController::to().selectedEmployees.value().size(), 1);
     OverlayManager::instance().closeDialog(openDialogNamed(crewDialog->objectName()));
     QTRY_VERIFY(!openCardOf<EmployeeSelectionDialog>());
@@ -323,7 +326,7 @@ inline void completePendingFromBanner(TransloadScreen *workspace)
     if (QTest::currentTestFailed())
         return;
     AnimatedButton *save = dialog->saveButton();
-    QTest::mouseClick(save, Qt::LeftButton, {}, save->rect().center());
+    tapLikeAPerson(save, save->rect().center());
     QTRY_VERIFY_WITH_TIMEOUT(!handle || handle->isClosing(), kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(LoadingInstructionController::to().selectedLoadingInstruction.value().actionsRequired.empty(),
                              kWaitMs);
@@ -376,7 +379,7 @@ inline void recordBagTransaction(TransloadScreen *workspace, RecordedTransaction
     QTRY_VERIFY_WITH_TIMEOUT(openDialogNamed(QStringLiteral("transloadInformationDialog")), kWaitMs);
     QWidget *information = openDialogNamed(QStringLiteral("transloadInformationDialog"))->card();
     information->findChild<QCheckBox *>(QStringLiteral("transloadInformationAcknowledge"))->setChecked(true);
-    QTest::mouseClick(information->findChild<QPushButton *>(QStringLiteral("proceedToTransload")), Qt::LeftButton);
+    tapLikeAPerson(information->findChild<QPushButton *>(QStringLiteral("proceedToTransload")));
     QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<BagOrBgrTransaction *>(shown()), kWaitMs);
     auto *bag = qobject_cast<BagOrBgrTransaction *>(shown());
     QCOMPARE(bag->form()->equipmentId(), recorded.container.equipmentId.value_or(QString()));
@@ -395,7 +398,7 @@ inline void recordBagTransaction(TransloadScreen *workspace, RecordedTransaction
 
     // Save: the screen closes and the workspace comes back.
     AnimatedButton *save = bag->saveButton();
-    QTest::mouseClick(save, Qt::LeftButton, {}, save->rect().center());
+    tapLikeAPerson(save, save->rect().center());
     QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<TransloadScreen *>(shown()), kWaitMs);
     QVERIFY(errorPopupMessages().isEmpty());
 }
@@ -408,7 +411,7 @@ inline void recordBulkIntoWarehouse(TransloadScreen *workspace, const QString &a
 {
     auto *warehouse = workspace->findChild<QPushButton *>(QStringLiteral("intoWarehouseButton"));
     QVERIFY(warehouse);
-    QTest::mouseClick(warehouse, Qt::LeftButton);
+    tapLikeAPerson(warehouse);
     QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<BlkTransaction *>(shown()), kWaitMs);
     auto *bulk = qobject_cast<BlkTransaction *>(shown());
     QCOMPARE(bulk->form()->equipmentId(), QStringLiteral("00000000"));
@@ -424,7 +427,7 @@ inline void recordBulkIntoWarehouse(TransloadScreen *workspace, const QString &a
         return;
 
     AnimatedButton *save = bulk->saveButton();
-    QTest::mouseClick(save, Qt::LeftButton, {}, save->rect().center());
+    tapLikeAPerson(save, save->rect().center());
     QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<TransloadScreen *>(shown()), kWaitMs);
     QVERIFY(errorPopupMessages().isEmpty());
 }
@@ -436,7 +439,7 @@ inline void backToLoadingInstructions(LoadingInstruction *&screen)
     screen = nullptr;
     auto *bar = shown() ? shown()->findChild<CustomizedAppBar *>() : nullptr;
     QVERIFY(bar);
-    QTest::mouseClick(bar->backButton(), Qt::LeftButton, {}, QPoint(5, 5));
+    tapLikeAPerson(bar->backButton(), QPoint(5, 5));
     QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<LoadingInstruction *>(shown()), kWaitMs);
     screen = qobject_cast<LoadingInstruction *>(shown());
 }

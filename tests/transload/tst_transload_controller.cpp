@@ -208,6 +208,8 @@ private Q_SLOTS:
     void outboundWarehouseRow();
     void outboundWithoutSelectionAsksNothing_data();
     void outboundWithoutSelectionAsksNothing();
+    void outboundWithTheWarehouseNeedsNoBooking_data();
+    void outboundWithTheWarehouseNeedsNoBooking();
     void outboundFailureLeavesTheEmptyModel();
 
     void transactionsStoreAndFlagEmpty();
@@ -505,15 +507,17 @@ void TestTransloadController::outboundWarehouseRow()
 void TestTransloadController::outboundWithoutSelectionAsksNothing_data()
 {
     QTest::addColumn<QString>("missing");
-    QTest::addRow("no order") << "order";
-    QTest::addRow("empty booking id") << "booking";
-    QTest::addRow("no booking id") << "no booking";
-    QTest::addRow("no instruction id") << "instruction";
+    QTest::addColumn<bool>("addWarehouse");
+    QTest::addRow("no order") << "order" << true;
+    QTest::addRow("empty booking id") << "booking" << false;
+    QTest::addRow("no booking id") << "no booking" << false;
+    QTest::addRow("no instruction id") << "instruction" << true;
 }
 
 void TestTransloadController::outboundWithoutSelectionAsksNothing()
 {
     QFETCH(QString, missing);
+    QFETCH(bool, addWarehouse);
     m_app->backend().on("POST", kControllerOutboundPath, CannedReply::json(200, envelope(containerRow("MSCU1234567"))));
     runTask(transload().getOutBoundEquipment());
     QCOMPARE(rowCount("outbound"), 1);
@@ -533,10 +537,42 @@ void TestTransloadController::outboundWithoutSelectionAsksNothing()
     li.selectedLoadingInstruction = instruction;
     li.selectedBooking = booking;
 
-    runTask(transload().getOutBoundEquipment(true));
+    runTask(transload().getOutBoundEquipment(addWarehouse));
 
     QCOMPARE(m_app->backend().count(kControllerOutboundPath), 0);
     QCOMPARE(rowCount("outbound"), 0);
+    QVERIFY(!transload().outboundEquipment.isBusy());
+}
+
+// Pallets into storage have no booking: with the warehouse row their
+// instruction's containers are asked for with an empty booking id.
+void TestTransloadController::outboundWithTheWarehouseNeedsNoBooking_data()
+{
+    QTest::addColumn<bool>("absent");
+    QTest::addRow("empty booking id") << false;
+    QTest::addRow("no booking id") << true;
+}
+
+void TestTransloadController::outboundWithTheWarehouseNeedsNoBooking()
+{
+    QFETCH(bool, absent);
+    m_app->backend().on("POST", kControllerOutboundPath, CannedReply::json(200, envelope(containerRow("KVLU4101310"))));
+    LoadingInstructionController &li = LoadingInstructionController::to();
+    Bookings booking = li.selectedBooking.value();
+    if (absent)
+        booking.id.reset();
+    else
+        booking.id = QString();
+    li.selectedBooking = booking;
+    m_app->backend().clearRequests();
+
+    runTask(transload().getOutBoundEquipment(true));
+
+    QCOMPARE(m_app->backend().count(kControllerOutboundPath), 1);
+    const json::object sent = json::parse(m_app->backend().lastRequestTo(kControllerOutboundPath).body).as_object();
+    QCOMPARE(QString::fromStdString(std::string(sent.at("transloadBookingId").as_string())), QString());
+    QCOMPARE(numbersOf(transload().outboundEquipment.value()),
+             (QStringList{QStringLiteral("KVLU4101310"), QStringLiteral("WAREHOUSE")}));
     QVERIFY(!transload().outboundEquipment.isBusy());
 }
 

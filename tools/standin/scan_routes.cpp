@@ -3,6 +3,7 @@
 // in once; a pallet booked out leaves the booked-in set. Also writes sample pallet-tag
 // payloads for a tester to type as a scanner would.
 
+#include "loading_instruction_data.h"
 #include "standin_server.h"
 #include "transload_data.h"
 
@@ -137,6 +138,26 @@ QList<QPair<QString, QString>> samplePalletTags(StandinServer &server)
     sixteen.removeLast();
     out.append({QStringLiteral("invalid: 16 fields"), payload(sixteen)});
     out.append({QStringLiteral("refused: another railcar"), payload(tag(QStringLiteral("107"), QStringLiteral("UTLX990001"), QStringLiteral("40")))});
+    // A pallet of the order's instruction into storage: it has no booking,
+    // and scanned out it goes into a storage container or the warehouse.
+    QString storageInstruction = order.left(8) + QStringLiteral("-st");
+    QString storageNumber = QStringLiteral("ST-880");
+    if (const LoadingInstructionStore *instructions = loadingInstructionStore(server)) {
+        for (const boost::json::object &candidate : instructions->instructionsByOrder.value(order)) {
+            const boost::json::value *intoStorage = candidate.if_contains("isIntoStorage");
+            if (!intoStorage || !intoStorage->is_bool() || !intoStorage->get_bool())
+                continue;
+            storageInstruction = text(candidate, "loadingInstructionId");
+            storageNumber = text(candidate, "loadingInstructionStorageNumber");
+            break;
+        }
+    }
+    QStringList storage = tag(QStringLiteral("108"), QStringLiteral("TTGX207729"), QStringLiteral("40"));
+    storage[9] = storageInstruction;
+    storage[10] = storageInstruction + QStringLiteral("-p1");
+    storage[11] = QString();
+    storage[12] = QStringLiteral("into_storage+") + storageNumber;
+    out.append({QStringLiteral("valid, pallet 108 into storage (scan it alone)"), payload(storage)});
     return out;
 }
 

@@ -42,6 +42,16 @@ ServedReply listReply(boost::json::array rows)
                                               {"data", std::move(rows)}});
 }
 
+// Whether the yard's container `equipmentId` is a storage container (it
+// stays one whatever it holds).
+bool isStorageContainer(const TransloadStore &store, const QString &equipmentId)
+{
+    for (const boost::json::object &row : store.yardContainers)
+        if (textOf(row, "id") == equipmentId)
+            return textOf(row, "status") == QLatin1String("STORAGE CONTAINER");
+    return false;
+}
+
 ServedReply missing(const char *key)
 {
     return errorReply(400, QStringLiteral("%1 is required.").arg(QLatin1String(key)));
@@ -154,12 +164,33 @@ ServedReply outboundEquipment(TaskListStore *, TransloadStore &store, const Stan
     const auto body = parseObject(call.request.body);
     if (!body)
         return errorReply(400, QStringLiteral("The body must be a JSON object."));
-    for (const char *key : {"transloadOrderId", "transloadBookingId", "loadingInstructionId"})
+    for (const char *key : {"transloadOrderId", "loadingInstructionId"})
         if (textOf(*body, key).isEmpty())
             return missing(key);
     const QString search = textOf(*body, "value");
     const QString order = textOf(*body, "transloadOrderId");
     boost::json::array rows;
+    if (textOf(*body, "transloadBookingId").isEmpty()) {
+        // Pallets into storage have no booking: a storage instruction's
+        // containers are the order's storage containers, which stand on
+        // every booking of the order (each once).
+        if (textOf(*body, "loadingInstructionStorageNumber").isEmpty())
+            return missing("transloadBookingId");
+        QStringList seen;
+        for (const StandinTransloadBooking &booking : std::as_const(store.bookings)) {
+            if (booking.transloadOrderId != order)
+                continue;
+            for (const boost::json::object &container : store.containers.value(textOf(booking.record, "id"))) {
+                const QString id = textOf(container, "equipmentId");
+                if (!isStorageContainer(store, id) || textOf(container, "transloadOrderId") != order || seen.contains(id)
+                    || !contains(textOf(container, "equipmentNumber"), search))
+                    continue;
+                seen << id;
+                rows.push_back(container);
+            }
+        }
+        return listReply(std::move(rows));
+    }
     for (const boost::json::object &container : store.containers.value(textOf(*body, "transloadBookingId"))) {
         // A container assigned for another order of the booking is that order's.
         const QString assignedFor = textOf(container, "transloadOrderId");

@@ -212,15 +212,18 @@ QCoro::Task<void> InboundTransloadController::getOutBoundEquipment(bool shouldAd
     const LoadingInstructionController &chosen = LoadingInstructionController::to();
     const LoadingInstructionDatum instruction = chosen.selectedLoadingInstruction.value();
     const std::optional<QString> bookingId = chosen.selectedBooking.value().id;
-    if (isMissing(instruction.transloadOrderId) || isMissing(bookingId) || isMissing(instruction.loadingInstructionId)) {
-        // Nothing to ask for without an order, a booking and an instruction.
+    // Nothing to ask for without an order, a booking and an instruction; the
+    // pallets of a storage instruction, offered the warehouse too, have no
+    // booking.
+    if (isMissing(instruction.transloadOrderId) || (isMissing(bookingId) && !shouldAddWarehouse)
+        || isMissing(instruction.loadingInstructionId)) {
         co_return;
     }
 
     const QString yard = CurrentYard::value();
 
     auto call = settle(TransloadService::getAllOutboundEquipment(
-        {*instruction.transloadOrderId, *bookingId, outboundEquipmentSearchField.value(),
+        {*instruction.transloadOrderId, bookingId.value_or(QString()), outboundEquipmentSearchField.value(),
          instruction.loadingInstructionStorageNumber, *instruction.loadingInstructionId}));
     Settled<OutboundEquipementModel> reply = co_await std::move(call);
     if (!self || !load.current())

@@ -114,9 +114,11 @@ public:
     QCoro::Task<void> getTransloadBooking(QString transloadOrderId);
     // Fills `outboundEquipment` for the selected instruction and booking,
     // filtered by `outboundEquipmentSearchField`; `shouldAddWarehouse` appends
-    // the WAREHOUSE row. Without an order, booking or instruction id nothing
-    // is asked and the list stays empty. Fails to the caller when the
-    // request fails.
+    // the WAREHOUSE row. Without an order or instruction id nothing is asked
+    // and the list stays empty; so it is without a booking id, except with
+    // the WAREHOUSE row: pallets into storage have no booking, and their
+    // containers are asked for with an empty one. Fails to the caller when
+    // the request fails.
     QCoro::Task<void> getOutBoundEquipment(bool shouldAddWarehouse = false);
     // Fills `transloadTransactions` for the selected order and booking,
     // filtered by `transactionSearchField`. Without an order id nothing is

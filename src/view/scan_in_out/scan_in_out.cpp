@@ -7,6 +7,7 @@
 #include "utils/json_values.h"
 #include "widgets/chrome/circular_progress.h"
 #include "widgets/chrome/customized_app_bar.h"
+#include "widgets/chrome/pointer_hold.h"
 #include "widgets/equipment_check/complete_all_pending_check.h"
 #include "widgets/fields/custom_dropdown_field.h"
 #include "widgets/fields/employee_selection.h"
@@ -149,7 +150,8 @@ void ScanInOut::showEvent(QShowEvent *event)
         return;
     m_shown = true;
     QPointer<HiddenInputWidget> hidden = m_hidden;
-    QTimer::singleShot(0, this, [hidden] {
+    // After the first frame, and never from a control being pressed.
+    PointerHold::instance().afterPress(this, [hidden] {
         if (hidden && hidden->isVisible() && hidden->isEnabled())
             hidden->setFocus(Qt::OtherFocusReason);
     });

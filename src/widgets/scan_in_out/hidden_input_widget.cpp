@@ -1,6 +1,7 @@
 #include "widgets/scan_in_out/hidden_input_widget.h"
 
 #include "controller/scan_in_out/scan_in_out_controller.h"
+#include "widgets/chrome/pointer_hold.h"
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/overlays/popups.h"
 #include "utils/timings.h"
@@ -29,9 +30,13 @@ HiddenInputWidget::HiddenInputWidget(ScanInOutController &controller, QWidget *p
             setText(m_controller.scanField.value());
     });
     connect(&controller, &ScanInOutController::focusRequested, this, [this] {
-        // Never from under an open dialog: its keys are its own.
-        if (isVisible() && isEnabled() && OverlayManager::instance().openDialogs().isEmpty())
-            setFocus(Qt::OtherFocusReason);
+        // Never from a control that is being pressed: the focus comes once
+        // the press has ended.
+        PointerHold::instance().afterPress(this, [this] {
+            // Never from under an open dialog: its keys are its own.
+            if (isVisible() && isEnabled() && OverlayManager::instance().openDialogs().isEmpty())
+                setFocus(Qt::OtherFocusReason);
+        });
     });
     connect(&controller, &ScanInOutController::focusReleaseRequested, this, [this] {
         if (hasFocus())
@@ -76,6 +81,8 @@ ScannerFocusGuard::ScannerFocusGuard(QWidget *screen, HiddenInputWidget *field)
     m_burst.setSingleShot(true);
     connect(&m_burst, &QTimer::timeout, this, &ScannerFocusGuard::lostBurstEnded);
     connect(&OverlayManager::instance(), &OverlayManager::dialogClosed, this, [this] { refocusLater(); });
+    // Follows the presses from now on, before the guard moves any focus.
+    PointerHold::instance();
     qApp->installEventFilter(this);
 }
 
@@ -92,7 +99,10 @@ bool ScannerFocusGuard::dialogOpen() const
 
 void ScannerFocusGuard::refocusLater()
 {
-    QTimer::singleShot(0, this, [this] {
+    // A control that took the focus keeps it while it is pressed, dragged or
+    // long-pressed (a button that loses it drops the press): the field takes
+    // it back once the press has ended.
+    PointerHold::instance().afterPress(this, [this] {
         if (!isActive() || dialogOpen() || m_field->hasFocus())
             return;
         const QWidget *focused = QApplication::focusWidget();
@@ -136,8 +146,13 @@ bool ScannerFocusGuard::eventFilter(QObject *watched, QEvent *event)
     }
     if (!inWindow)
         return false;
-    // Anywhere else in the window the keys belong to the scanner.
-    m_field->setFocus(Qt::OtherFocusReason);
+    // Anywhere else in the window the keys belong to the scanner. A control
+    // being pressed keeps the focus meanwhile; the field has the keys all
+    // the same, and the focus once the press has ended.
+    if (PointerHold::instance().isHeld())
+        refocusLater();
+    else
+        m_field->setFocus(Qt::OtherFocusReason);
     QCoreApplication::sendEvent(m_field, event);
     return true;
 }
