@@ -351,17 +351,16 @@ void TestTransactionWalkthrough::weighingIntoTheWarehouse()
     QCOMPARE(reader()->step(), 1);
     QCOMPARE(reader()->findChild<QWidget *>(QStringLiteral("scaleSendIdButton"))->toolTip(),
              QStringLiteral("No container number"));
-    // The reader draws its buttons anew with every reading, so a finger that
-    // rests on one loses it: its buttons are still clicked at once here.
-    tap(reader()->findChild<QWidget *>(QStringLiteral("scaleTareButton")));
+    // The reader reads every second: a finger resting on a button keeps it.
+    tapLikeAPerson(reader()->findChild<QWidget *>(QStringLiteral("scaleTareButton")));
     QTRY_VERIFY_WITH_TIMEOUT(openCard(QStringLiteral("tareChoiceDialog")), kWaitMs);
     tapLikeAPerson(openCard(QStringLiteral("tareChoiceDialog"))->findChild<QWidget *>(QStringLiteral("tareOption_zero")));
     QTRY_COMPARE_WITH_TIMEOUT(reader()->step(), 2, kWaitMs);
-    tap(reader()->findChild<QWidget *>(QStringLiteral("scalePrintButton")));
+    tapLikeAPerson(reader()->findChild<QWidget *>(QStringLiteral("scalePrintButton")));
     QTRY_COMPARE_WITH_TIMEOUT(reader()->step(), 3, kWaitMs);
     auto useWeight = [&] { return reader() ? reader()->findChild<QPushButton *>(QStringLiteral("scaleUseWeightButton")) : nullptr; };
     QTRY_VERIFY_WITH_TIMEOUT(useWeight() && useWeight()->isEnabled(), kWaitMs);
-    tap(useWeight());
+    tapLikeAPerson(useWeight());
 
     // The ticket, then the weight in the amount field, linked to the scale.
     QTRY_VERIFY_WITH_TIMEOUT(openCard(QStringLiteral("scaleTicketDialog")), kWaitMs);

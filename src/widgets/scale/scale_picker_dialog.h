@@ -101,6 +101,10 @@ private:
     void _closeWith(std::optional<ScalePickerResult> result);
     void _onClosed();
     void _redraw();
+    // Redraws now, or once the press a person holds has ended: a redraw makes
+    // the tiles and buttons anew, and a button taken away under a finger
+    // never answers its tap.
+    void _redrawWhenFree();
     QWidget *_buildTile(int index);
     QWidget *_buildCommandBar();
 
@@ -118,6 +122,7 @@ private:
     QWidget *_body;
     QHBoxLayout *_footerLayout;
     QWidget *_footer;
+    bool _redrawWaiting = false;
 };
 
 // Opens the reader modally over the window; a tap outside closes it with no
