@@ -5,6 +5,7 @@
 #include "utils/clock.h"
 #include "utils/timings.h"
 #include "utils/json_values.h"
+#include "utils/redaction.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -329,6 +330,11 @@ QCoro::Task<void> LocalStorage::open()
         b.accessToken = co_await std::move(*readingAccess);
     if (readingRefresh)
         b.refreshToken = co_await std::move(*readingRefresh);
+    // No text shown, logged or reported carries them (a server may echo them).
+    for (const auto *token : {&b.accessToken, &b.refreshToken}) {
+        if (*token)
+            redaction::rememberSessionSecret(**token);
+    }
     b.open = true;
 }
 
@@ -344,6 +350,7 @@ std::optional<QString> LocalStorage::getAccessToken()
 
 QCoro::Task<void> LocalStorage::setAccessToken(QString token)
 {
+    redaction::rememberSessionSecret(token);
     tokenSaving(QLatin1String(kAccessToken));
     auto writing = keychain::write(box().service, QLatin1String(kAccessToken), token);
     co_await std::move(writing);
@@ -358,6 +365,7 @@ std::optional<QString> LocalStorage::getRefreshToken()
 
 QCoro::Task<void> LocalStorage::setRefreshToken(QString token)
 {
+    redaction::rememberSessionSecret(token);
     tokenSaving(QLatin1String(kRefreshToken));
     auto writing = keychain::write(box().service, QLatin1String(kRefreshToken), token);
     co_await std::move(writing);

@@ -1,6 +1,7 @@
 #include "net/api_error.h"
 
 #include "utils/json.h"
+#include "utils/redaction.h"
 
 #include <QRegularExpression>
 
@@ -101,8 +102,13 @@ ApiError ApiError::build(const HttpRequest &request, std::optional<int> status, 
     const QString endpoint = request.endpoint();
     const QString message =
         backendMessage(envelope).value_or(fallbackFor(kind, status, load, mayHaveReachedServer, endpoint));
-    QString operatorMessage = withoutTraceId(message, traceId);
-    return ApiError(std::move(operatorMessage), stringOf(envelope, {"errordetail", "errorDetail"}),
+    // A server may echo the request's Authorization header or a token in its
+    // texts: none of it is shown, logged or reported.
+    QString operatorMessage = redaction::scrubText(withoutTraceId(message, traceId));
+    std::optional<QString> detail = stringOf(envelope, {"errordetail", "errorDetail"});
+    if (detail)
+        detail = redaction::scrubText(*detail);
+    return ApiError(std::move(operatorMessage), std::move(detail),
                     std::move(traceId), status, endpoint, status ? std::nullopt : kind, load,
                     mayHaveReachedServer);
 }

@@ -32,8 +32,8 @@ std::optional<QString> outcomeUnknownLine(const std::exception_ptr &failure)
 
 QString reportFailure(const std::exception_ptr &failure, const QString &what, const QString &notice)
 {
-    const QString text = ServiceError::textOf(failure);
-    qWarning().noquote() << what << "failed:" << redaction::scrubText(text);
+    const QString text = redaction::scrubText(ServiceError::textOf(failure));
+    qWarning().noquote() << what << "failed:" << text;
     if (!toldOf(failure)) {
         QString told = notice.isEmpty() ? text : notice;
         // Never left to read as "nothing happened": the change may be there.
@@ -46,8 +46,8 @@ QString reportFailure(const std::exception_ptr &failure, const QString &what, co
 
 QString logFailure(const std::exception_ptr &failure, const QString &what)
 {
-    const QString text = ServiceError::textOf(failure);
-    qWarning().noquote() << what + QStringLiteral(":") << redaction::scrubText(text);
+    const QString text = redaction::scrubText(ServiceError::textOf(failure));
+    qWarning().noquote() << what + QStringLiteral(":") << text;
     return text;
 }
 

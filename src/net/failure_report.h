@@ -12,7 +12,9 @@ namespace yard {
 // error popup unless they have been told already (toldOf()), with `notice`,
 // or with the failure's own text when `notice` is empty; a call that changed
 // data and whose outcome is unknown (ServiceError::outcomeUnknown()) adds
-// that it may have been saved. The log names `what`
+// that it may have been saved. Gives the failure's text scrubbed of tokens
+// (redaction::scrubText), for a failure line; every text it shows or logs is
+// scrubbed so. The log names `what`
 // and the failure's text either way. Gives the failure's text, for a failure
 // line.
 QString reportFailure(const std::exception_ptr &failure, const QString &what, const QString &notice = QString());

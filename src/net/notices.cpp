@@ -56,13 +56,13 @@ quint64 error(const QString &message)
         qWarning().noquote() << "Error notice without a UI:" << redaction::scrubText(message);
         return 0;
     }
-    return numbered([&message] { handlers().error(message); });
+    return numbered([&message] { handlers().error(redaction::scrubText(message)); });
 }
 
 void success(const QString &message)
 {
     if (handlers().success)
-        handlers().success(message);
+        handlers().success(redaction::scrubText(message));
     else
         qInfo().noquote() << "Success notice without a UI:" << redaction::scrubText(message);
 }
@@ -70,7 +70,7 @@ void success(const QString &message)
 void warning(const QString &message)
 {
     if (handlers().warning)
-        handlers().warning(message);
+        handlers().warning(redaction::scrubText(message));
     else
         qWarning().noquote() << "Warning notice without a UI:" << redaction::scrubText(message);
 }
@@ -78,7 +78,7 @@ void warning(const QString &message)
 void errorBar(const QString &message)
 {
     if (handlers().errorBar)
-        handlers().errorBar(message);
+        handlers().errorBar(redaction::scrubText(message));
     else
         qWarning().noquote() << "Error bar without a UI:" << redaction::scrubText(message);
 }
@@ -138,8 +138,12 @@ void serverAnswered()
 
 void signInFailure(const QString &title, const QString &message, const QStringList &trace)
 {
-    if (handlers().signInFailure)
-        handlers().signInFailure(title, message, trace);
+    if (handlers().signInFailure) {
+        QStringList scrubbedTrace;
+        for (const QString &line : trace)
+            scrubbedTrace.append(redaction::scrubText(line));
+        handlers().signInFailure(redaction::scrubText(title), redaction::scrubText(message), scrubbedTrace);
+    }
     else
         qWarning().noquote() << "Sign-in failure without a UI:" << title << redaction::scrubText(message);
 }

@@ -10,7 +10,8 @@ class ApiError;
 // How the core (config, platform, utils, services, controllers) tells the
 // operator something without knowing the widgets that show it: each notice
 // goes to the UI's handler (UiServices::notices, config/ui_services.h), and
-// is only logged while there is none.
+// is only logged while there is none. Every text is scrubbed of tokens and
+// other secrets first (redaction::scrubText): a server may echo them.
 namespace notices {
 
 // Each notice gets a number when told (returned; 0 when nobody shows

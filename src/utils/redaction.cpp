@@ -1,6 +1,9 @@
 #include "utils/redaction.h"
 
+#include <QMutex>
 #include <QRegularExpression>
+#include <QStringList>
+#include <QUrl>
 #include <QStringDecoder>
 
 #include <boost/json/basic_parser_impl.hpp>
@@ -469,6 +472,55 @@ bj::value redactAndScrub(const bj::value &value)
     return redactImpl(value, true);
 }
 
+namespace {
+
+struct SessionSecrets
+{
+    QMutex lock;
+    QStringList values; // newest last
+};
+
+SessionSecrets &sessionSecrets()
+{
+    static SessionSecrets &secrets = *new SessionSecrets;
+    return secrets;
+}
+
+} // namespace
+
+void rememberSessionSecret(const QString &value)
+{
+    if (value.size() < kMinSessionSecret)
+        return;
+    SessionSecrets &secrets = sessionSecrets();
+    const QMutexLocker locker(&secrets.lock);
+    secrets.values.removeAll(value);
+    secrets.values.append(value);
+    while (secrets.values.size() > kSessionSecretsKept)
+        secrets.values.removeFirst();
+}
+
+QString scrubSessionSecrets(const QString &text)
+{
+    if (text.size() < kMinSessionSecret)
+        return text;
+    QStringList values;
+    {
+        SessionSecrets &secrets = sessionSecrets();
+        const QMutexLocker locker(&secrets.lock);
+        values = secrets.values;
+    }
+    QString out = text;
+    for (const QString &value : std::as_const(values)) {
+        out.replace(value, kRedacted);
+        // As it stands in a query or a form body.
+        const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(value));
+        if (encoded != value)
+            out.replace(encoded, kRedacted);
+    }
+    return out;
+}
+
 QString scrubText(const QString &text)
 {
     // Addresses: keep scheme, host and path; drop user information, query and fragment.
@@ -494,7 +546,8 @@ QString scrubText(const QString &text)
         R"((?:(?<=%[0-9A-Fa-f]{2})|(?<![A-Za-z0-9_.\-]))([A-Za-z0-9_.\-]+)%3[Dd]((?:(?!%26)[^&\s#"'])*))"));
     if (text.isEmpty())
         return text;
-    QString out = text;
+    // By value first: the patterns below may cut a token apart.
+    QString out = scrubSessionSecrets(text);
     out.replace(address, QStringLiteral("\\1\\2"));
     out = redactJsonKeys(out);
     out = redactNamedValues(out, headerLine, 1, 2);

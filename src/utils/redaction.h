@@ -27,7 +27,20 @@ boost::json::value redact(const boost::json::value &value);
 // redact(), and every text inside scrubbed as scrubText() does.
 boost::json::value redactAndScrub(const boost::json::value &value);
 
+// Notes a secret value of the session (its access or refresh token):
+// scrubText() replaces it by value wherever it appears, with or without
+// "Bearer" before it, from now on. Values shorter than kMinSessionSecret
+// characters are not noted (they would match ordinary words); the most
+// recent kSessionSecretsKept values are kept, so that a token the session
+// replaced stays scrubbed from late texts.
+void rememberSessionSecret(const QString &value);
+inline constexpr qsizetype kMinSessionSecret = 8;
+inline constexpr qsizetype kSessionSecretsKept = 8;
+// Only the session's secret values replaced, nothing else changed.
+QString scrubSessionSecrets(const QString &text);
+
 // Free text made safe to log or report. Replaced by "[redacted]":
+// - the session's own secret values (rememberSessionSecret());
 // - the value of every secret key written as JSON ("password": ...), also in
 //   JSON that does not parse (cut short, too deep, stray commas, NaN), at any
 //   depth, and in JSON held inside a JSON text ({\"token\": ...});

@@ -166,7 +166,8 @@ void TestApiFailures::failuresOpenTheApiErrorDialog_data()
         << "Pallet is locked\nTry later" << QString::fromUtf8("POST /Equipment/GetTaskListInboundEquipment  ·  500");
     QTest::addRow("503 empty")
         << 503 << QByteArray() << "The server had a problem"
-        << "The server had a problem completing this. Nothing was saved. Please try again, and contact IT if it keeps happening."
+        << "The server did not answer: the get task list inbound equipment may have been saved. Check whether it was "
+           "before you try again, and contact IT if it keeps happening."
         << QString::fromUtf8("POST /Equipment/GetTaskListInboundEquipment  ·  503");
     QTest::addRow("refused connection")
         << 0 << QByteArray() << "The server could not be reached"
@@ -259,7 +260,8 @@ void TestApiFailures::oneOutageOneNotice()
     runTask(load(QStringLiteral("/Yard/GetAll")));
     QCOMPARE(openDialogNames().size(), 1);
 
-    // A save in the same outage is told: the operator acted.
+    // A save in the same outage is told: the operator acted. The gateway
+    // answered for the server, which may have carried it out.
     const SaveAnswer saved = [] {
         try {
             return runTask(service_call::save(makeRequest("POST", QStringLiteral("/Yard/SaveMove"), {}, "{}"),
@@ -270,7 +272,7 @@ void TestApiFailures::oneOutageOneNotice()
     }();
     QVERIFY(!saved);
     QCOMPARE(openDialogNames().size(), 2);
-    QCOMPARE(topDialogText(QStringLiteral("apiErrorSubLine")), QString::fromUtf8("Save move · Nothing was saved"));
+    QCOMPARE(topDialogText(QStringLiteral("apiErrorSubLine")), QString::fromUtf8("Save move · May have been saved"));
 
     // The server answers; the next outage is told again.
     app.backend().on("GET", QStringLiteral("/Yard/GetAll"), CannedReply::json(200, "{}"));

@@ -1358,16 +1358,24 @@ void TestPopups::apiErrorDialogTexts_data()
 
     const QString operation = QStringLiteral("Get task list inbound equipment");
     const QString nothingSaved = operation + QStringLiteral(" \u00B7 Nothing was saved");
+    // A save that failed once its request went out, or with 500 or more.
+    const QString maySaved = operation + QStringLiteral(" \u00B7 May have been saved");
     const QString request = QStringLiteral("POST /Equipment/GetTaskListInboundEquipment");
 
     QTest::addRow("time-out") << makeFailure(FailureKind::ReceiveTimeout) << "The server took too long"
-                              << nothingSaved
-                              << "The server took too long to answer. Check the tablet is on the yard network, then "
-                                 "try again."
+                              << maySaved
+                              << "The server did not answer: the get task list inbound equipment may have been "
+                                 "saved. Check whether it was before you try again, and contact IT if it keeps "
+                                 "happening."
                               << QString() << request;
+    QTest::addRow("connection time-out") << makeFailure(FailureKind::ConnectionTimeout) << "The server took too long"
+                                         << nothingSaved
+                                         << "The server took too long to answer. Check the tablet is on the yard "
+                                            "network, then try again."
+                                         << QString() << request;
     QTest::addRow("500 with two errors")
         << makeError(500, R"({"errors":["Yard is locked","Try again later"]})") << "The server had a problem"
-        << nothingSaved << "Yard is locked\nTry again later" << QString()
+        << maySaved << "Yard is locked\nTry again later" << QString()
         << request + QStringLiteral("  \u00B7  500");
     QTest::addRow("404 empty body") << makeError(404, {}) << "Not found" << operation
                                     << "That record could not be found. It may have been changed by someone else."
@@ -1378,13 +1386,13 @@ void TestPopups::apiErrorDialogTexts_data()
         << "00-4bf92f-01" << request + QStringLiteral("  \u00B7  400");
     QTest::addRow("trace phrase in the text")
         << makeError(503, R"({"message":"Could not save booking, Trace Id: ABC123"})") << "The server had a problem"
-        << nothingSaved << "Could not save booking" << "ABC123" << request + QStringLiteral("  \u00B7  503");
+        << maySaved << "Could not save booking" << "ABC123" << request + QStringLiteral("  \u00B7  503");
     QTest::addRow("no operation, nothing to say")
         << makeError(409, {}, QStringLiteral("/"), "PUT") << "Someone else changed this" << QString()
         << "Someone else changed this record first. Reload and try again." << QString()
         << QStringLiteral("PUT /  \u00B7  409");
     QTest::addRow("markup stays text")
-        << makeError(500, R"({"message":"<b>bold</b> & <br> raw"})") << "The server had a problem" << nothingSaved
+        << makeError(500, R"({"message":"<b>bold</b> & <br> raw"})") << "The server had a problem" << maySaved
         << "<b>bold</b> & <br> raw" << QString() << request + QStringLiteral("  \u00B7  500");
 }
 
