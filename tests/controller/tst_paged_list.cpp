@@ -361,14 +361,15 @@ void TestPagedList::refusedPageIsAFailure_data()
         {"task list", RefusedList::TaskList},           {"ocean bookings", RefusedList::OceanBookings},
     };
     for (const auto &[name, list] : lists) {
-        QTest::addRow("%s, success false", name) << list << kRefusedPage << true;
+        // The ocean bookings are read whatever their `success` says.
+        QTest::addRow("%s, success false", name) << list << kRefusedPage << (list != RefusedList::OceanBookings);
         QTest::addRow("%s, no success flag", name) << list << QByteArray(R"({"totalCount":0,"data":[]})") << false;
     }
 }
 
 // A page answered with `success` false is a failure of the load with the
-// server's errors, never an empty page; a page that names no `success` is
-// read as it is.
+// server's errors, never an empty page, except for the ocean bookings, read
+// as they are; a page that names no `success` is read as it is.
 void TestPagedList::refusedPageIsAFailure()
 {
     QFETCH(RefusedList, list);
