@@ -80,4 +80,30 @@ QList<BarOutsideWindow> findBarsOutsideWindow(QWidget *window);
 // One line per bar outside the window, for a report.
 QString describe(const BarOutsideWindow &outside);
 
+
+// A control that shows a text, a hint or an icon and draws none of it:
+// emptied of them, it leaves the window's pixels where it shows as they
+// were (a box drawn blank, a button without its label).
+struct BlankControl
+{
+    QString name; // class, objectName and text, to find it by
+    QRect rect;   // where it is, in the window's coordinates
+};
+
+// The controls under `window` (buttons, text fields, drop-downs, labels,
+// the hints of empty text boxes) that show a text, a hint or an icon and
+// do not draw it: the window is drawn where each shows, then drawn again
+// with that control's text, hint and icon emptied, and nothing changes (a
+// widget of our own, which may paint from what it keeps, or a drop-down,
+// which may paint from its items' roles, counts as drawn too when the
+// window changes as it paints nothing at all).
+// Only controls wholly shown are looked at, and only where no widget above
+// them lies (an open dialog covers what is under it); what they show is put
+// back at once, without a signal. The window is drawn whole each time, as
+// its picture is taken.
+QList<BlankControl> findBlankControls(QWidget *window);
+
+// One line per blank control, for a report.
+QString describe(const BlankControl &blank);
+
 } // namespace yard::screenshots

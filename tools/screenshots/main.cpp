@@ -7,8 +7,9 @@
 // the smallest screen the operators have, and as <name>@WxH.png for every
 // further --size given. Every button, switch and field that lies outside
 // what the window shows or can scroll to, every snackbar that covers the
-// info bar or a dialog's title row, and every snackbar that leaves the
-// window, is listed, and fails the run.
+// info bar or a dialog's title row, every snackbar that leaves the
+// window, and every control whose text, hint or icon is not drawn, is
+// listed, and fails the run.
 #include "shots.h"
 
 #include "layout_check.h"
@@ -271,7 +272,8 @@ int main(int argc, char **argv)
                         "Renders every built screen, popup and dialog offscreen to PNG files,\n"
                         "at 1280x800 as <name>.png and at 1024x700 as <name>@1024x700.png,\n"
                         "and lists every button, switch or field that lies outside what the\n"
-                        "window shows or can scroll to; the exit status is 1 when there is one.\n"
+                        "window shows or can scroll to, and every control that does not draw\n"
+                        "its text, hint or icon; the exit status is 1 when there is one.\n"
                         "  output dir    where the PNG files go (default: screenshots)\n"
                         "  name filter   only the shots whose name contains this text\n"
                         "  --area AREA   only the shots of tools/screenshots/shots_AREA.cpp\n"
@@ -382,6 +384,12 @@ int main(int argc, char **argv)
             }
             std::printf("%s\n", qPrintable(file));
             ++written;
+            // After the picture is saved: each control is emptied in turn
+            // and put back.
+            for (const BlankControl &blank : findBlankControls(&root)) {
+                std::fprintf(stderr, "%s: blank: %s\n", qPrintable(name), qPrintable(describe(blank)));
+                ++misfits;
+            }
         }
     }
     closeAll();
@@ -390,6 +398,6 @@ int main(int argc, char **argv)
     if (g_refusedLines > 0)
         std::printf("%d log lines of calls refused for want of a server left out\n", g_refusedLines);
     if (misfits > 0)
-        std::printf("%d controls cut, table values cut, bars covering or windows too small\n", misfits);
+        std::printf("%d controls cut or blank, table values cut, bars covering or windows too small\n", misfits);
     return misfits == 0 ? 0 : 1;
 }
