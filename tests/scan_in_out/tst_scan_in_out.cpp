@@ -14,6 +14,7 @@
 #include "controller/loading_instruction/loading_instruction_controller.h"
 #include "controller/scan_in_out/scan_in_out_controller.h"
 #include "controller/scan_in_out/scan_submit.h"
+#include "scan_test_support.h"
 #include "controller/section_events.h"
 #include "model/equipment_check/crew_model.h"
 #include "services/equipment_check/equipment_check_service.h"
@@ -46,44 +47,16 @@
 
 using namespace yard;
 using namespace yard::test;
+using namespace yard::test::scan;
 
 namespace {
 
 const QString kScanInPath = QString::fromLatin1(ScanInOutService::kScanInPath);
 const QString kPicturesPath = QString::fromLatin1(InspectionService::kPicturesPath);
 
-QString tag(const QString &pallet, const QString &car = QStringLiteral("CAR1"), const QString &bags = QStringLiteral("40"))
-{
-    return QStringLiteral("%1,%2,%3,LOT1,%2,,,,to1,li1,pi1,b1,BK100,c1,eq1,,false").arg(pallet, bags, car);
-}
-
 QString twoCarTag(const QString &pallet)
 {
     return QStringLiteral("%1,52,CAR1,LOT1,40,CAR2,LOT2,12,to1,li1,pi1,b1,BK100,c1,eq1,eq2,true").arg(pallet);
-}
-
-QStringList pallets()
-{
-    QStringList out;
-    for (const ScanData &d : ScanInOutController::to().scannedItems.value())
-        out << d.palletNumber;
-    return out;
-}
-
-// The widget named `name` of `screen` that is still on it (a rebuilt
-// selection row hides its old widgets before they are deleted).
-QWidget *shown(QWidget *screen, const QString &name)
-{
-    for (QWidget *w : screen->findChildren<QWidget *>(name))
-        if (w->isVisibleTo(screen))
-            return w;
-    return nullptr;
-}
-
-void addTags(const QStringList &tags)
-{
-    for (const QString &t : tags)
-        ScanInOutController::to().handleScannedData(*ScanData::readScanned(t).data);
 }
 
 const QString kSubmitTransactionPath = QStringLiteral("/TransloadTransaction/AddTransloadTransactionTablet/FromInbound/Bgr");

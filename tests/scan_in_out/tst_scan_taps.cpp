@@ -11,6 +11,7 @@
 #include "controller/load_stage.h"
 #include "controller/loading_instruction/loading_instruction_controller.h"
 #include "controller/scan_in_out/scan_in_out_controller.h"
+#include "scan_test_support.h"
 #include "controller/transload/inbound_transload_controller.h"
 #include "services/transload/container_assignment_service.h"
 #include "utils/timings.h"
@@ -31,37 +32,9 @@
 
 using namespace yard;
 using namespace yard::test;
+using namespace yard::test::scan;
 
 namespace held_taps {
-
-QString tag(const QString &pallet)
-{
-    return QStringLiteral("%1,40,CAR1,LOT1,40,,,,to1,li1,pi1,b1,BK100,c1,eq1,,false").arg(pallet);
-}
-
-QStringList pallets()
-{
-    QStringList out;
-    for (const ScanData &d : ScanInOutController::to().scannedItems.value())
-        out << d.palletNumber;
-    return out;
-}
-
-// The widget named `name` of `screen` that is on it now (a rebuilt part
-// hides the old one before it goes).
-QWidget *shown(QWidget *screen, const QString &name)
-{
-    for (QWidget *w : screen->findChildren<QWidget *>(name))
-        if (w->isVisibleTo(screen))
-            return w;
-    return nullptr;
-}
-
-void addTags(const QStringList &tags)
-{
-    for (const QString &t : tags)
-        ScanInOutController::to().handleScannedData(*ScanData::readScanned(t).data);
-}
 
 // One control of the screen that a person taps: how the screen is set up
 // for it, where the finger lands, and what the tap must have done.

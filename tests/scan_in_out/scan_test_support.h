@@ -1,0 +1,46 @@
+#pragma once
+
+#include "controller/scan_in_out/scan_in_out_controller.h"
+#include "model/scan_in_out/pallet_tag_payload.h"
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+// What the Scan In/Out tests share: the tags they scan and where they look.
+namespace yard::test::scan {
+
+// A pallet tag of one railcar, `bags` bags from `car`.
+inline QString tag(const QString &pallet, const QString &car = QStringLiteral("CAR1"),
+                   const QString &bags = QStringLiteral("40"))
+{
+    return QStringLiteral("%1,%2,%3,LOT1,%2,,,,to1,li1,pi1,b1,BK100,c1,eq1,,false").arg(pallet, bags, car);
+}
+
+// The pallet numbers of the scanned list, in its order.
+inline QStringList pallets()
+{
+    QStringList out;
+    for (const ScanData &d : ScanInOutController::to().scannedItems.value())
+        out << d.palletNumber;
+    return out;
+}
+
+// The widget named `name` of `screen` that is on it now (a rebuilt part
+// hides its old widgets before they are deleted).
+inline QWidget *shown(QWidget *screen, const QString &name)
+{
+    for (QWidget *w : screen->findChildren<QWidget *>(name))
+        if (w->isVisibleTo(screen))
+            return w;
+    return nullptr;
+}
+
+// The tags as the scanner hands them to the screen.
+inline void addTags(const QStringList &tags)
+{
+    for (const QString &t : tags)
+        ScanInOutController::to().handleScannedData(*ScanData::readScanned(t).data);
+}
+
+} // namespace yard::test::scan
