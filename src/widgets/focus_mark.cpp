@@ -104,7 +104,12 @@ protected:
                 dropRing();
             break;
         case QEvent::KeyPress:
+            m_keysLead = true;
             return enterPresses(watched, static_cast<QKeyEvent *>(event));
+        case QEvent::MouseButtonPress:
+        case QEvent::TouchBegin:
+            m_keysLead = false;
+            break;
         default:
             break;
         }
@@ -115,8 +120,12 @@ private:
     void focusIn(QWidget *widget, Qt::FocusReason reason)
     {
         dropRing();
-        const bool byKeyboard = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
-                                || reason == Qt::ShortcutFocusReason;
+        // Qt also passes the focus on "by Tab" when the control holding it
+        // is hidden or goes (a screen left after a tap): a ring then would
+        // mark a control nobody chose, so it shows only while keys lead.
+        const bool byKeyboard = m_keysLead
+                                && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+                                    || reason == Qt::ShortcutFocusReason);
         if (!byKeyboard || !takesMark(widget))
             return;
         m_control = widget;
@@ -151,6 +160,9 @@ private:
 
     QPointer<QWidget> m_control;
     QPointer<FocusRing> m_ring;
+    // Whether the last input was a key rather than a press of a finger or
+    // the mouse.
+    bool m_keysLead = false;
 };
 
 } // namespace

@@ -184,6 +184,13 @@ void TestDialogKeys::focusedButtonShowsTheMarkAndEnterPressesIt()
     tap(first);
     QTRY_COMPARE(firstPressed, 1);
     QCOMPARE(pixelsNear(second->grab().toImage(), kFocusRing), 0);
+
+    // The tapped control goes, and Qt passes the focus on as if by Tab:
+    // nobody chose the next one with a key, so it shows no ring either.
+    QTRY_COMPARE(QApplication::focusWidget(), first);
+    first->hide();
+    QTRY_COMPARE(QApplication::focusWidget(), second);
+    QCOMPARE(pixelsNear(second->grab().toImage(), kFocusRing), 0);
 }
 
 void TestDialogKeys::timePickerByKeys_data()
