@@ -116,7 +116,7 @@ void TestYardHoldStandin::aHeldUnitShowsItsHoldAndIsNotReleased()
     QVERIFY(!number.isEmpty());
     const boost::json::object before = yardRecord(number);
     const QString status = holdJsonText(before, "equipmentStatus");
-    QVERIFY(!status.contains(QLatin1String("ON HOLD")));
+    QVERIFY(holdJsonText(before, "currentAssignmentType") != QLatin1String("HOLD"));
     c.selectedYardEq = YardEqDatum::fromJson(before);
     const QString id = c.selectedYardEq.value().id.value_or(QString());
 
@@ -125,9 +125,10 @@ void TestYardHoldStandin::aHeldUnitShowsItsHoldAndIsNotReleased()
     HoldEquipment hold(id, number);
     hold.toggle(reason);
     QVERIFY(runTask(hold.save()));
-    QCOMPARE(holdJsonText(yardRecord(number), "equipmentStatus"), status + QStringLiteral(" - ON HOLD"));
-    QTRY_COMPARE_WITH_TIMEOUT(c.selectedYardEq.value().equipmentStatus.value_or(QString()),
-                              status + QStringLiteral(" - ON HOLD"), 20000);
+    QCOMPARE(holdJsonText(yardRecord(number), "currentAssignmentType"), QStringLiteral("HOLD"));
+    QCOMPARE(holdJsonText(yardRecord(number), "equipmentStatus"), status);
+    QTRY_COMPARE_WITH_TIMEOUT(c.selectedYardEq.value().currentAssignmentType.value_or(QString()),
+                              QStringLiteral("HOLD"), 20000);
     AppFixture::closeOverlays();
 
     // Another device, which still offers Release, releases it: refused, and

@@ -73,9 +73,7 @@ void showHold(boost::json::object &unit)
 {
     if (activeHoldReasons(unit).isEmpty())
         return;
-    const QString status = textAt(unit, "equipmentStatus").value_or(QString());
-    unit["equipmentStatus"] =
-        toJsonString(status.isEmpty() ? QStringLiteral("ON HOLD") : status + QStringLiteral(" - ON HOLD"));
+    unit["currentAssignmentType"] = "HOLD";
 }
 
 boost::json::object *changedEquipment(OceanBookingStore *yards, TransloadStore *transload, const QString &id,

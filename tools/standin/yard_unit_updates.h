@@ -22,8 +22,8 @@ QStringList holdYardUnits(OceanBookingStore &store, const QStringList &ids, cons
 // The reasons of the unit's holds still in force, in the order placed.
 QStringList activeHoldReasons(const boost::json::object &unit);
 
-// The unit as a reply shows it: a unit on hold says so in its status
-// ("LOADED - ON HOLD"), which the yard's cards and details show.
+// The unit as a reply shows it: a unit on hold has the assignment HOLD,
+// which the yard's cards and details show; its status stays as it is.
 void showHold(boost::json::object &unit);
 
 // An inspection received for a yard unit joins its inspections, with its
