@@ -77,4 +77,26 @@ void PointerHold::released()
             afterPress(w.context, w.action);
 }
 
+WhenPressEnds::WhenPressEnds(QObject *context, std::function<void()> action)
+    : m_context(context)
+    , m_action(std::move(action))
+{
+}
+
+void WhenPressEnds::request()
+{
+    PointerHold &hold = PointerHold::instance();
+    if (!hold.isHeld()) {
+        m_action();
+        return;
+    }
+    if (m_waiting)
+        return;
+    m_waiting = true;
+    hold.afterPress(m_context, [this] {
+        m_waiting = false;
+        m_action();
+    });
+}
+
 } // namespace yard

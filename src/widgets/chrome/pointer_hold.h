@@ -44,4 +44,20 @@ private:
     QList<Waiting> m_waiting;
 };
 
+// An action that runs now, or, while a person holds a press, once that press
+// has ended; asked for again meanwhile, it still runs once. For a part that
+// builds its controls anew when data arrives: a control taken away under a
+// finger never answers its tap. Lives as a member of `context`.
+class WhenPressEnds
+{
+public:
+    WhenPressEnds(QObject *context, std::function<void()> action);
+    void request();
+
+private:
+    QObject *m_context;
+    std::function<void()> m_action;
+    bool m_waiting = false;
+};
+
 } // namespace yard

@@ -3,7 +3,6 @@
 #include "utils/launch.h"
 #include "widgets/chrome/circular_progress.h"
 #include "widgets/chrome/glyph_label.h"
-#include "widgets/chrome/pointer_hold.h"
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/overlays/popups.h"
 #include "widgets/scale/scale_dialogs.h"
@@ -302,7 +301,7 @@ ScalePickerDialog::ScalePickerDialog(ScalePickerParams params,
     _footerLayout->setContentsMargins(0, 0, 0, 0);
     root->addWidget(_footer);
 
-    connect(_reader, &ScaleReader::changed, this, [this] { _redrawWhenFree(); });
+    connect(_reader, &ScaleReader::changed, this, [this] { _redrawn.request(); });
     _redraw();
 }
 
@@ -460,22 +459,6 @@ QCoro::Task<bool> ScalePickerDialog::_generateAndUploadTicket(ScaleData data, st
         co_return false;
     auto dialog = showScaleTicketDialog(*selected, data, _params.containerNumber, _params.equipmentId, timestamp);
     co_return co_await std::move(dialog);
-}
-
-void ScalePickerDialog::_redrawWhenFree()
-{
-    PointerHold &hold = PointerHold::instance();
-    if (!hold.isHeld()) {
-        _redraw();
-        return;
-    }
-    if (_redrawWaiting)
-        return;
-    _redrawWaiting = true;
-    hold.afterPress(this, [this] {
-        _redrawWaiting = false;
-        _redraw();
-    });
 }
 
 void ScalePickerDialog::_redraw()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/chrome/pointer_hold.h"
+
 #include "controller/scale/scale_reader.h"
 #include "model/scale/scale_entry.h"
 
@@ -101,10 +103,6 @@ private:
     void _closeWith(std::optional<ScalePickerResult> result);
     void _onClosed();
     void _redraw();
-    // Redraws now, or once the press a person holds has ended: a redraw makes
-    // the tiles and buttons anew, and a button taken away under a finger
-    // never answers its tap.
-    void _redrawWhenFree();
     QWidget *_buildTile(int index);
     QWidget *_buildCommandBar();
 
@@ -122,7 +120,9 @@ private:
     QWidget *_body;
     QHBoxLayout *_footerLayout;
     QWidget *_footer;
-    bool _redrawWaiting = false;
+    // A redraw makes the tiles and buttons anew: it waits for a held press
+    // to end.
+    WhenPressEnds _redrawn{this, [this] { _redraw(); }};
 };
 
 // Opens the reader modally over the window; a tap outside closes it with no
