@@ -132,6 +132,7 @@ private:
         rows.shrink_to_fit();
         setPage(1);
         setAtEnd(false);
+        rowsCut = 0;
         Q_EMIT changed();
     }
 
@@ -143,6 +144,7 @@ public:
         QPointer<PagedListCore> self(this);
         Ticket load = begin();
         setPage(1);
+        rowsCut = 0;
         Model emptied = m_empty;
         if (m_keep)
             m_keep(m_model, emptied);
@@ -157,11 +159,17 @@ public:
             firstPageFailed(settled.error);
             co_return;
         }
-        const std::size_t count = settled.value->data.size();
+        const std::size_t count = std::min(settled.value->data.size(), std::size_t(kMaxRows));
+        // The call path reads no more rows than that; a page from elsewhere
+        // is cut here.
+        auto &arrived = settled.value->data;
+        arrived.erase(arrived.begin() + std::ptrdiff_t(count), arrived.end());
         m_firstPageRows = count;
         if (count > 0 || m_keep)
             setModel(std::move(*settled.value));
         setAtEnd(count < std::size_t(endThreshold()));
+        if (count == std::size_t(kMaxRows))
+            keptMostRows();
         // The ticket clears the busy flag after the rows changed.
     }
 
@@ -187,6 +195,8 @@ public:
         auto &reply = settled.value->data;
         const int first = rowCount();
         const int count = int(reply.size());
+        // Past kMaxRows the page's rows are dropped.
+        reply.erase(reply.begin() + std::min(count, std::max(kMaxRows - first, 0)), reply.end());
         m_model.data.insert(m_model.data.end(), std::make_move_iterator(reply.begin()),
                             std::make_move_iterator(reply.end()));
         if (m_take)
@@ -199,7 +209,9 @@ public:
         // (keepFirstPage()).
         if (count < endThreshold())
             setAtEnd(true);
-        Q_EMIT rowsAppended(first, count);
+        if (rowCount() >= kMaxRows)
+            keptMostRows();
+        Q_EMIT rowsAppended(first, rowCount() - first);
     }
 
 protected:

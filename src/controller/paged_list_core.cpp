@@ -47,7 +47,16 @@ void PagedListCore::reset()
     m_atEnd = false;
     setSearched(false);
     search = QString();
+    rowsCut = 0;
     clearRows();
+}
+
+void PagedListCore::keptMostRows()
+{
+    m_atEnd = true;
+    qWarning().noquote() << "The list of" << m_options.name << "keeps its first" << kMaxRows
+                         << "rows and asks for no more";
+    rowsCut = kMaxRows;
 }
 
 void PagedListCore::firstPageFailed(std::exception_ptr failure)

@@ -2,6 +2,7 @@
 
 #include "controller/load_state.h"
 #include "controller/search_debounce.h"
+#include "net/service_call.h"
 
 #include <QProperty>
 #include <QString>
@@ -87,6 +88,12 @@ public:
     int endThreshold() const { return m_options.endsBelow > 0 ? m_options.endsBelow : m_options.perPage; }
     // Whether the rows shown are the answer to a search of the timer.
     bool isSearched() const { return m_searched; }
+
+    // The most rows a list keeps: once it holds them, it asks for no more
+    // pages, and rowsCut tells how many it shows (0 while it holds fewer).
+    // A first-page load and reset() clear it.
+    static constexpr int kMaxRows = int(service_call::kMaxListRows);
+    QProperty<int> rowsCut{0};
     virtual int rowCount() const = 0;
 
     // The commands anyone may give the list: the operator's search text, a
@@ -118,6 +125,9 @@ protected:
 
     virtual void clearRows() = 0;
     void setPage(int page) { m_page = page; }
+    // The list reached kMaxRows: no page is asked for after it, and the cut
+    // is told.
+    void keptMostRows();
     // What a first-page load does with a failure: stores its text, then
     // tells the operator unless someone did and passes it on, or logs it.
     void firstPageFailed(std::exception_ptr failure);

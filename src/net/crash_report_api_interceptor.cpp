@@ -4,6 +4,7 @@
 #include "net/api_error.h"
 #include "net/crash_report/crash_report_client.h"
 #include "net/recent_api_calls.h"
+#include "net/reply_reading.h"
 #include "utils/json.h"
 #include "utils/redaction.h"
 #include "utils/timings.h"
@@ -225,6 +226,11 @@ QCoro::Task<void> CrashReportApiInterceptor::onReply(HttpRequest request, HttpRe
     RecentApiCalls::record(duration, request, reply.body, status);
 
     const QString endpoint = endpointOf(request);
+    if (status >= 200 && status <= 299) {
+        // A long body is read on a worker; the call path takes the same reading.
+        auto reading = service_call::readReplyDocument(reply);
+        (void)co_await std::move(reading);
+    }
     if (status < 200 || status > 299) {
         refusalBreadcrumb(QStringLiteral("%1 — HTTP %2: %3")
                               .arg(endpoint)

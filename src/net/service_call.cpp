@@ -3,6 +3,7 @@
 #include "net/api.h"
 #include "net/api_error.h"
 #include "net/notices.h"
+#include "net/reply_reading.h"
 #include "utils/json.h"
 #include "utils/redaction.h"
 #include "utils/worker_result.h"
@@ -66,6 +67,19 @@ void failUnread(const CallRules &rules, const QString &path, const QString &reas
     failure.reason = reason;
     failure.isJson = true;
     fail(rules, failure, path);
+}
+
+std::optional<std::size_t> cutListRows(boost::json::value &document)
+{
+    boost::json::object *reply = document.if_object();
+    boost::json::value *data = reply ? reply->if_contains("data") : nullptr;
+    boost::json::array *rows = data ? data->if_array() : nullptr;
+    if (!rows || rows->size() <= kMaxListRows)
+        return std::nullopt;
+    const std::size_t held = rows->size();
+    rows->resize(kMaxListRows);
+    qWarning().noquote() << "A list reply of" << held << "rows is read to its first" << kMaxListRows;
+    return held;
 }
 
 QCoro::Task<void> onWorker(std::function<void()> work)
@@ -146,26 +160,6 @@ QCoro::Task<boost::json::value> send(HttpRequest request, CallRules rules)
     co_return std::move(reply.document);
 }
 
-namespace {
-
-// The reply's document (HttpReply::document()), a long body read on a worker
-// thread, so that the UI thread does not stop for it.
-QCoro::Task<const boost::json::value *> documentOf(const HttpReply &reply)
-{
-    if (!reply.parsed->read && reply.body.size() >= kReadAwayBytes) {
-        const QByteArray body = reply.body;
-        std::optional<boost::json::value> document =
-            co_await workerResult(QtConcurrent::run([body] { return json::tryParse(body); }));
-        HttpReplyDocument &cache = *reply.parsed;
-        cache.readFrom = reply.body;
-        cache.document = std::move(document);
-        cache.read = true;
-    }
-    co_return reply.document();
-}
-
-} // namespace
-
 QCoro::Task<ReplyDocument> sendWithText(HttpRequest request, CallRules rules)
 {
     if (rules.load)
@@ -178,7 +172,7 @@ QCoro::Task<ReplyDocument> sendWithText(HttpRequest request, CallRules rules)
     failure.status = reply.status;
     failure.body = reply.body;
     // Read once: the crash-report link may have read it already.
-    auto reading = documentOf(reply);
+    auto reading = readReplyDocument(reply);
     const boost::json::value *document = co_await std::move(reading);
     failure.document = document;
     if (!rules.accepted.contains(reply.status)) {
@@ -209,11 +203,15 @@ QCoro::Task<ReplyDocument> sendWithText(HttpRequest request, CallRules rules)
                              : QStringLiteral("The server did not carry out the request (success: false).");
         fail(rules, failure, path);
     }
-    // The document is handed on, not copied, when no other copy of the
-    // reply shares its reading.
-    if (reply.parsed.use_count() == 1)
-        co_return ReplyDocument{std::move(*reply.parsed->document), reply.body};
-    co_return ReplyDocument{*document, reply.body};
+    // The document is handed on, never copied (a long list's copy held the
+    // UI thread for most of a second): the copies of the reply that the
+    // ended steps of the call still hold read the body again, should one of
+    // them ask for its document.
+    HttpReplyDocument &cache = *reply.parsed;
+    boost::json::value handed = std::move(*cache.document);
+    cache.document.reset();
+    cache.read = false;
+    co_return ReplyDocument{std::move(handed), reply.body};
 }
 
 std::optional<QStringList> errorItems(const QByteArray &body)

@@ -6,6 +6,7 @@
 // ServiceError.
 
 #include "net/http_types.h"
+#include "net/reply_reading.h"
 #include "net/service_error.h"
 
 #include <QByteArray>
@@ -18,6 +19,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <concepts>
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -105,10 +107,16 @@ namespace service_call {
 // threw them; a failure of this call shows its notice, if any, and throws.
 QCoro::Task<boost::json::value> send(HttpRequest request, CallRules rules);
 
-// A reply at least this long is read as JSON, and into its record, on a
-// worker thread: the UI thread goes on meanwhile (a long list's page takes
-// tens of milliseconds to read).
-inline constexpr qsizetype kReadAwayBytes = 64 * 1024;
+// The most rows one list reply is read into: the rows past it are dropped
+// unread, on the worker that reads a long reply (a server that pages no
+// list, 300,000 rows, would otherwise hold the UI thread for most of a
+// second and a couple of hundred megabytes). The yard map holds as many
+// placements.
+inline constexpr std::size_t kMaxListRows = 10000;
+
+// Drops the rows of `document`'s `data` list past kMaxListRows; the number
+// of rows it held, when it held more.
+std::optional<std::size_t> cutListRows(boost::json::value &document);
 
 // Runs `work` on a worker thread; goes on, on a later turn of the calling
 // thread, once it is done.
@@ -186,23 +194,35 @@ QCoro::Task<Record> fetchWithText(HttpRequest request, CallRules rules,
         rules.refuseUnsuccessful = ListReply<Record>;
     const QString path = request.path;
     auto sending = sendWithText(std::move(request), rules);
-    auto reply = std::make_shared<const ReplyDocument>(co_await std::move(sending));
+    auto reply = std::make_shared<ReplyDocument>(co_await std::move(sending));
+    // A list cut to its most rows is read from what is left of its document,
+    // not from the text the whole list came in.
+    const auto readCut = [reader](ReplyDocument &document) {
+        std::optional<std::size_t> cut;
+        if constexpr (ListReply<Record>)
+            cut = cutListRows(document.document);
+        return reader(document.document, cut ? QByteArrayView() : QByteArrayView(document.text));
+    };
     if (reply->text.size() < kReadAwayBytes) {
         co_return service_call::read<Record>(reply->document, rules, path,
-                                             [&reader, &reply](const boost::json::value &document) {
-                                                 return reader(document, reply->text);
+                                             [&readCut, &reply](const boost::json::value &) {
+                                                 return readCut(*reply);
                                              });
     }
-    // A long reply is read on a worker; what the reader refused or threw is
-    // told here, on the thread of the call, as it is for a short one.
+    // A long reply is read on a worker, and its document let go of there;
+    // what the reader refused or threw is told here, on the thread of the
+    // call, as it is for a short one.
     struct Away
     {
+        std::shared_ptr<ReplyDocument> reply;
         std::optional<Record> record;
         Guarded guarded;
     };
     auto away = std::make_shared<Away>();
-    co_await onWorker([away, reader, reply] {
-        away->guarded = guardedCall([&] { away->record = reader(reply->document, reply->text); });
+    away->reply = std::move(reply);
+    co_await onWorker([away, readCut] {
+        away->guarded = guardedCall([&] { away->record = readCut(*away->reply); });
+        away->reply.reset();
     });
     settleGuarded(away->guarded, rules, path);
     co_return std::move(*away->record);

@@ -1,0 +1,153 @@
+// A paged list whose server sends far more rows than a page asks for: the
+// reply is read while the UI thread goes on turning, and the list keeps no
+// more rows than its bound, tells that it cut them and asks for no more.
+
+#include "app_fixture.h"
+#include "task_list_support.h"
+#include "task_runner.h"
+
+#include "controller/paged_list.h"
+#include "net/api.h"
+#include "services/task_list/task_list_service.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+using namespace yard;
+using namespace yard::test;
+
+class TestBigList;
+
+namespace {
+
+const QString kPath = QString::fromLatin1(TaskListService::kInboundPath);
+
+QCoro::Task<InboundTaskModel> fetchRows(int page)
+{
+    auto call = TaskListService::getInboundTaskPaginated(InboundTaskFilter{}, page);
+    co_return co_await std::move(call);
+}
+
+using List = PagedList<InboundTaskModel, TestBigList>;
+
+// An inbound row without its cargo, bookings, pictures and inspections.
+boost::json::object row(int n)
+{
+    boost::json::object out = inboundRowJson(n);
+    for (const char *list : {"cargo", "transloadBookings", "pictures", "inspections"})
+        out[list] = boost::json::array{};
+    return out;
+}
+
+} // namespace
+
+class TestBigList : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void longReplyIsReadWhileTheLoopTurns();
+    void pagesStopAtTheBound();
+
+private:
+    std::unique_ptr<AppFixture> m_app;
+    std::unique_ptr<List> m_list;
+};
+
+void TestBigList::init()
+{
+    m_app = std::make_unique<AppFixture>();
+    PagedListOptions options;
+    options.name = QStringLiteral("big rows");
+    options.path = kPath;
+    m_list = std::make_unique<List>(std::move(options), &fetchRows);
+}
+
+void TestBigList::cleanup()
+{
+    m_list.reset();
+    AppFixture::closeOverlays();
+    m_app.reset();
+}
+
+// One reply of 50,000 rows where 21 were asked for: once the client has the
+// whole reply, the UI thread still turns before the rows land (they are read
+// on a worker), and the list keeps its first kMaxRows.
+void TestBigList::longReplyIsReadWhileTheLoopTurns()
+{
+    constexpr int kRows = 50000;
+    const QByteArray body = pageJson(&row, 1, kRows);
+    m_app->backend().queue("POST", kPath, CannedReply::json(200, body));
+
+    bool received = false;
+    int turnsAfterReceipt = 0;
+    QTimer turn;
+    turn.setInterval(0);
+    connect(&turn, &QTimer::timeout, this, [&] {
+        if (received && m_list->isBusy())
+            ++turnsAfterReceipt;
+    });
+    connect(Api::instance().network(), &QNetworkAccessManager::finished, this, [&](QNetworkReply *reply) {
+        if (!reply->url().path().endsWith(kPath))
+            return;
+        received = true;
+    });
+    turn.start();
+    runTask(m_list->loadFirst());
+    turn.stop();
+
+    QVERIFY(received);
+    QVERIFY(turnsAfterReceipt > 0);
+    QCOMPARE(m_list->rowCount(), List::kMaxRows);
+    QCOMPARE(m_list->rows().front().id, std::optional<QString>(QStringLiteral("eq-1")));
+    QCOMPARE(m_list->rows().back().id, std::optional<QString>(QStringLiteral("eq-%1").arg(List::kMaxRows)));
+    QCOMPARE(m_list->rowsCut.value(), List::kMaxRows);
+    QVERIFY(m_list->atEnd());
+    QVERIFY(!m_list->isBusy());
+}
+
+// Pages that each bring more rows than asked for: the page that reaches the
+// bound is cut to it, the list is at its end and sends nothing more; a
+// first-page load starts over without the cut.
+void TestBigList::pagesStopAtTheBound()
+{
+    constexpr int kPage = 4000;
+    FakeBackend &backend = m_app->backend();
+    for (int page = 0; page < 3; ++page)
+        backend.queue("POST", kPath, CannedReply::json(200, pageJson(&row, 1 + page * kPage, kPage)));
+    runTask(m_list->loadFirst());
+    QCOMPARE(m_list->rowsCut.value(), 0);
+    QVERIFY(!m_list->atEnd());
+    runTask(m_list->loadMore());
+    QCOMPARE(m_list->rowCount(), 2 * kPage);
+    QCOMPARE(m_list->rowsCut.value(), 0);
+
+    QSignalSpy appended(m_list.get(), &PagedListCore::rowsAppended);
+    runTask(m_list->loadMore());
+    QCOMPARE(m_list->rowCount(), List::kMaxRows);
+    QCOMPARE(appended.size(), 1);
+    QCOMPARE(appended.at(0).at(1).toInt(), List::kMaxRows - 2 * kPage);
+    QCOMPARE(m_list->rows().back().id, std::optional<QString>(QStringLiteral("eq-%1").arg(List::kMaxRows)));
+    QCOMPARE(m_list->rowsCut.value(), List::kMaxRows);
+    QVERIFY(m_list->atEnd());
+
+    runTask(m_list->loadMore());
+    QCOMPARE(backend.requests().size(), 3);
+
+    backend.queue("POST", kPath, CannedReply::json(200, pageJson(&row, 1, 5)));
+    runTask(m_list->loadFirst());
+    QCOMPARE(m_list->rowCount(), 5);
+    QCOMPARE(m_list->rowsCut.value(), 0);
+    QVERIFY(m_list->atEnd());
+}
+
+QTEST_MAIN(TestBigList)
+#include "tst_big_list.moc"
