@@ -195,8 +195,6 @@ public:
         auto &reply = settled.value->data;
         const int first = rowCount();
         const int count = int(reply.size());
-        // Past kMaxRows the page's rows are dropped.
-        reply.erase(reply.begin() + std::min(count, std::max(kMaxRows - first, 0)), reply.end());
         m_model.data.insert(m_model.data.end(), std::make_move_iterator(reply.begin()),
                             std::make_move_iterator(reply.end()));
         if (m_take)
@@ -209,9 +207,7 @@ public:
         // (keepFirstPage()).
         if (count < endThreshold())
             setAtEnd(true);
-        if (rowCount() >= kMaxRows)
-            keptMostRows();
-        Q_EMIT rowsAppended(first, rowCount() - first);
+        Q_EMIT rowsAppended(first, count);
     }
 
 protected:

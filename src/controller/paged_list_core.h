@@ -89,8 +89,9 @@ public:
     // Whether the rows shown are the answer to a search of the timer.
     bool isSearched() const { return m_searched; }
 
-    // The most rows a list keeps: once it holds them, it asks for no more
-    // pages, and rowsCut tells how many it shows (0 while it holds fewer).
+    // The most rows one page keeps (the call path reads no more of a reply):
+    // a first page cut there asks for no more pages, and rowsCut tells how
+    // many it shows (0 otherwise). Later pages add to the list as they come.
     // A first-page load and reset() clear it.
     static constexpr int kMaxRows = int(service_call::kMaxListRows);
     QProperty<int> rowsCut{0};

@@ -55,7 +55,7 @@ private Q_SLOTS:
     void cleanup();
 
     void longReplyIsReadWhileTheLoopTurns();
-    void pagesStopAtTheBound();
+    void pagesAddPastOneRepliesBound();
 
 private:
     std::unique_ptr<AppFixture> m_app;
@@ -114,32 +114,26 @@ void TestBigList::longReplyIsReadWhileTheLoopTurns()
     QVERIFY(!m_list->isBusy());
 }
 
-// Pages that each bring more rows than asked for: the page that reaches the
-// bound is cut to it, the list is at its end and sends nothing more; a
-// first-page load starts over without the cut.
-void TestBigList::pagesStopAtTheBound()
+// Pages that each bring many rows: the bound is one reply's, so the list
+// keeps every page it is given and asks for the next, as a long Yard is
+// scrolled to its end; a first-page load starts over.
+void TestBigList::pagesAddPastOneRepliesBound()
 {
     constexpr int kPage = 4000;
     FakeBackend &backend = m_app->backend();
     for (int page = 0; page < 3; ++page)
         backend.queue("POST", kPath, CannedReply::json(200, pageJson(&row, 1 + page * kPage, kPage)));
     runTask(m_list->loadFirst());
-    QCOMPARE(m_list->rowsCut.value(), 0);
     QVERIFY(!m_list->atEnd());
     runTask(m_list->loadMore());
-    QCOMPARE(m_list->rowCount(), 2 * kPage);
-    QCOMPARE(m_list->rowsCut.value(), 0);
-
     QSignalSpy appended(m_list.get(), &PagedListCore::rowsAppended);
     runTask(m_list->loadMore());
-    QCOMPARE(m_list->rowCount(), List::kMaxRows);
+    QCOMPARE(m_list->rowCount(), 3 * kPage);
     QCOMPARE(appended.size(), 1);
-    QCOMPARE(appended.at(0).at(1).toInt(), List::kMaxRows - 2 * kPage);
-    QCOMPARE(m_list->rows().back().id, std::optional<QString>(QStringLiteral("eq-%1").arg(List::kMaxRows)));
-    QCOMPARE(m_list->rowsCut.value(), List::kMaxRows);
-    QVERIFY(m_list->atEnd());
-
-    runTask(m_list->loadMore());
+    QCOMPARE(appended.at(0).at(1).toInt(), kPage);
+    QCOMPARE(m_list->rows().back().id, std::optional<QString>(QStringLiteral("eq-%1").arg(3 * kPage)));
+    QCOMPARE(m_list->rowsCut.value(), 0);
+    QVERIFY(!m_list->atEnd());
     QCOMPARE(backend.requests().size(), 3);
 
     backend.queue("POST", kPath, CannedReply::json(200, pageJson(&row, 1, 5)));
