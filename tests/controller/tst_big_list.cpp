@@ -89,13 +89,15 @@ void TestBigList::longReplyIsReadWhileTheLoopTurns()
 
     bool received = false;
     int turnsAfterReceipt = 0;
+    // The connections end with this case: they hold its locals.
+    QObject watching;
     QTimer turn;
     turn.setInterval(0);
-    connect(&turn, &QTimer::timeout, this, [&] {
+    connect(&turn, &QTimer::timeout, &watching, [&] {
         if (received && m_list->isBusy())
             ++turnsAfterReceipt;
     });
-    connect(Api::instance().network(), &QNetworkAccessManager::finished, this, [&](QNetworkReply *reply) {
+    connect(Api::instance().network(), &QNetworkAccessManager::finished, &watching, [&](QNetworkReply *reply) {
         if (!reply->url().path().endsWith(kPath))
             return;
         received = true;
