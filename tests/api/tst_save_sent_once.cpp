@@ -185,8 +185,10 @@ void TestSaveSentOnce::aSaveReachesTheServerOnce()
     QCOMPARE(peer.bodies.first(), body);
     if (reused)
         QCOMPARE(peer.performedOn.first(), 1);
-    // Nothing more comes after the failure either.
-    QTest::qWait(200);
+    // Nothing more comes after the failure either: a load sent after it,
+    // queued behind anything the client still had for the peer, is answered
+    // with the save performed once.
+    runTask(client.get(QStringLiteral("/Yard/Tracks")));
     QCOMPARE(peer.performed, 1);
 
     QVERIFY(!failure.status());

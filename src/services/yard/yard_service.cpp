@@ -7,6 +7,7 @@
 #include "utils/json.h"
 #include "utils/date_time_utils.h"
 #include "utils/json_values.h"
+#include "utils/redaction.h"
 
 #include <QDebug>
 #include <QUrlQuery>
@@ -272,7 +273,8 @@ QCoro::Task<std::optional<boost::json::object>> YardService::sendEquipmentDates(
                                                                             std::optional<bool> confirmReleaseEmpty)
 {
     const boost::json::object body = change.toJson(confirmReleaseEmpty);
-    qDebug().noquote() << "Set Equipment Dates (raw): " + QString::fromUtf8(json::serialize(body));
+    qDebug().noquote() << "Set Equipment Dates (raw): "
+                              + redaction::scrubText(QString::fromUtf8(json::serialize(body)));
     auto call = service_call::save(
         makeRequest("POST", QString::fromLatin1(kSetEquipmentDatesPath), {}, json::serialize(body)),
         refusals::silent());
