@@ -25,7 +25,7 @@ class TestBigList;
 
 namespace {
 
-const QString kPath = QString::fromLatin1(TaskListService::kInboundPath);
+const QString kListPath = QString::fromLatin1(TaskListService::kInboundPath);
 
 QCoro::Task<InboundTaskModel> fetchRows(int page)
 {
@@ -67,7 +67,7 @@ void TestBigList::init()
     m_app = std::make_unique<AppFixture>();
     PagedListOptions options;
     options.name = QStringLiteral("big rows");
-    options.path = kPath;
+    options.path = kListPath;
     m_list = std::make_unique<List>(std::move(options), &fetchRows);
 }
 
@@ -85,7 +85,7 @@ void TestBigList::longReplyIsReadWhileTheLoopTurns()
 {
     constexpr int kRows = 50000;
     const QByteArray body = pageJson(&row, 1, kRows);
-    m_app->backend().queue("POST", kPath, CannedReply::json(200, body));
+    m_app->backend().queue("POST", kListPath, CannedReply::json(200, body));
 
     bool received = false;
     int turnsAfterReceipt = 0;
@@ -98,7 +98,7 @@ void TestBigList::longReplyIsReadWhileTheLoopTurns()
             ++turnsAfterReceipt;
     });
     connect(Api::instance().network(), &QNetworkAccessManager::finished, &watching, [&](QNetworkReply *reply) {
-        if (!reply->url().path().endsWith(kPath))
+        if (!reply->url().path().endsWith(kListPath))
             return;
         received = true;
     });
@@ -124,7 +124,7 @@ void TestBigList::pagesAddPastOneRepliesBound()
     constexpr int kPage = 4000;
     FakeBackend &backend = m_app->backend();
     for (int page = 0; page < 3; ++page)
-        backend.queue("POST", kPath, CannedReply::json(200, pageJson(&row, 1 + page * kPage, kPage)));
+        backend.queue("POST", kListPath, CannedReply::json(200, pageJson(&row, 1 + page * kPage, kPage)));
     runTask(m_list->loadFirst());
     QVERIFY(!m_list->atEnd());
     runTask(m_list->loadMore());
@@ -138,7 +138,7 @@ void TestBigList::pagesAddPastOneRepliesBound()
     QVERIFY(!m_list->atEnd());
     QCOMPARE(backend.requests().size(), 3);
 
-    backend.queue("POST", kPath, CannedReply::json(200, pageJson(&row, 1, 5)));
+    backend.queue("POST", kListPath, CannedReply::json(200, pageJson(&row, 1, 5)));
     runTask(m_list->loadFirst());
     QCOMPARE(m_list->rowCount(), 5);
     QCOMPARE(m_list->rowsCut.value(), 0);

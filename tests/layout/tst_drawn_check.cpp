@@ -24,7 +24,7 @@ using namespace yard::screenshots;
 
 namespace {
 
-enum class Case {
+enum class DrawnCase {
     Drawn,
     PaintsNothing,
     Covered,
@@ -44,7 +44,7 @@ protected:
 
 } // namespace
 
-Q_DECLARE_METATYPE(Case)
+Q_DECLARE_METATYPE(DrawnCase)
 
 class TestDrawnCheck : public QObject
 {
@@ -57,20 +57,20 @@ private Q_SLOTS:
 
 void TestDrawnCheck::findsBlankControls_data()
 {
-    QTest::addColumn<Case>("fixture");
+    QTest::addColumn<DrawnCase>("fixture");
     QTest::addColumn<QStringList>("blank");
     QTest::newRow("a button, a field with a hint, a typed field, a drop-down and a label")
-        << Case::Drawn << QStringList{};
-    QTest::newRow("a button that draws nothing") << Case::PaintsNothing << QStringList{"save"};
-    QTest::newRow("a button that draws nothing, under a panel") << Case::Covered << QStringList{};
-    QTest::newRow("a button that draws nothing, hidden") << Case::Hidden << QStringList{};
+        << DrawnCase::Drawn << QStringList{};
+    QTest::newRow("a button that draws nothing") << DrawnCase::PaintsNothing << QStringList{"save"};
+    QTest::newRow("a button that draws nothing, under a panel") << DrawnCase::Covered << QStringList{};
+    QTest::newRow("a button that draws nothing, hidden") << DrawnCase::Hidden << QStringList{};
     QTest::newRow("fields in a box with a shadow, in a panel with a shadow")
-        << Case::BoxWithAShadowInAnother << QStringList{};
+        << DrawnCase::BoxWithAShadowInAnother << QStringList{};
 }
 
 void TestDrawnCheck::findsBlankControls()
 {
-    QFETCH(Case, fixture);
+    QFETCH(DrawnCase, fixture);
     QFETCH(QStringList, blank);
 
     QWidget window;
@@ -81,7 +81,7 @@ void TestDrawnCheck::findsBlankControls()
     };
     QList<QLineEdit *> fields;
     switch (fixture) {
-    case Case::Drawn: {
+    case DrawnCase::Drawn: {
         auto *layout = new QVBoxLayout(&window);
         layout->addWidget(named(new QPushButton(QStringLiteral("Save")), "save"));
         auto *hinted = new QLineEdit;
@@ -95,21 +95,21 @@ void TestDrawnCheck::findsBlankControls()
         fields << hinted;
         break;
     }
-    case Case::PaintsNothing:
-    case Case::Covered:
-    case Case::Hidden: {
+    case DrawnCase::PaintsNothing:
+    case DrawnCase::Covered:
+    case DrawnCase::Hidden: {
         auto *button = named(new BlankButton(QStringLiteral("Save"), &window), "save");
         button->setGeometry(20, 20, 120, 40);
-        if (fixture == Case::Covered) {
+        if (fixture == DrawnCase::Covered) {
             auto *panel = new QWidget(&window);
             panel->setAutoFillBackground(true);
             panel->setGeometry(0, 0, 300, 100);
         }
-        if (fixture == Case::Hidden)
+        if (fixture == DrawnCase::Hidden)
             button->hide();
         break;
     }
-    case Case::BoxWithAShadowInAnother: {
+    case DrawnCase::BoxWithAShadowInAnother: {
         auto *panel = new QWidget(&window);
         panel->setAutoFillBackground(true);
         panel->setGeometry(10, 10, 480, 120);
@@ -146,7 +146,7 @@ void TestDrawnCheck::findsBlankControls()
         QCOMPARE(field->placeholderText(), QStringLiteral("Lot #"));
     for (const auto &spy : spies)
         QCOMPARE(spy->count(), 0);
-    if (fixture == Case::Drawn) {
+    if (fixture == DrawnCase::Drawn) {
         QCOMPARE(window.findChild<QLineEdit *>(QStringLiteral("equipment"))->text(), QStringLiteral("MSCU 1234567"));
         QCOMPARE(window.findChild<QComboBox *>(QStringLiteral("kind"))->currentText(), QStringLiteral("Inbound"));
         QCOMPARE(window.findChild<QLabel *>(QStringLiteral("filterLabel"))->text(), QStringLiteral("Filter"));

@@ -36,7 +36,7 @@ void press(int key)
     QTest::keyClick(focused, Qt::Key(key));
 }
 
-bool settled(const QPointer<OverlayDialog> &dialog)
+bool poppedIn(const QPointer<OverlayDialog> &dialog)
 {
     return QTest::qWaitFor([&] { return !dialog || !dialog->isPoppingIn(); }, 30000) && dialog;
 }
@@ -95,7 +95,7 @@ private Q_SLOTS:
 void TestDialogKeys::enterClosesTheErrorPopup()
 {
     const QPointer<OverlayDialog> popup = showErrorSnackBar(QStringLiteral("Could not save"));
-    QVERIFY(settled(popup));
+    QVERIFY(poppedIn(popup));
     QTRY_VERIFY(popup->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == popup);
     press(Qt::Key_Return);
     QTRY_VERIFY(closing(popup));
@@ -134,7 +134,7 @@ void TestDialogKeys::keysPressTheDialogsButtons()
         },
         QStringLiteral("keysSave"), card));
     *handle = OverlayManager::instance().openDialog(card, false);
-    QVERIFY(settled(*handle));
+    QVERIFY(poppedIn(*handle));
     press(key);
     QTRY_COMPARE(*chosen, pressed);
     QTRY_VERIFY(closing(*handle));
@@ -157,7 +157,7 @@ void TestDialogKeys::focusedButtonShowsTheMarkAndEnterPressesIt()
     connect(first, &QPushButton::clicked, this, [&firstPressed] { ++firstPressed; });
     connect(second, &QPushButton::clicked, this, [&secondPressed] { ++secondPressed; });
     const QPointer<OverlayDialog> dialog = OverlayManager::instance().openDialog(card, true);
-    QVERIFY(settled(dialog));
+    QVERIFY(poppedIn(dialog));
     QTRY_COMPARE(QApplication::focusWidget(), dialog.data());
 
     const QImage unfocused = second->grab().toImage();
@@ -206,7 +206,7 @@ void TestDialogKeys::timePickerByKeys()
     ClockOverride clock(QDateTime(QDate(2026, 3, 5), QTime(14, 7, 30)));
     auto picked = std::make_shared<std::optional<QDateTime>>();
     const QPointer<OverlayDialog> picker = pickInspectionDateTime([picked](const QDateTime &at) { *picked = at; });
-    QVERIFY(settled(picker));
+    QVERIFY(poppedIn(picker));
     auto *time = picker->findChild<QTimeEdit *>(QStringLiteral("inspectionTime"));
     QVERIFY(time);
     if (!accept) {

@@ -25,13 +25,13 @@ using yard::test::runTask;
 
 namespace {
 
-struct Answer
+struct TransferAnswer
 {
     int status = 0;
     boost::json::object json;
 };
 
-QCoro::Task<Answer> call(QNetworkAccessManager *nam, QByteArray method, QUrl url, QByteArray body, QByteArray bearer)
+QCoro::Task<TransferAnswer> callTransfer(QNetworkAccessManager *nam, QByteArray method, QUrl url, QByteArray body, QByteArray bearer)
 {
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
@@ -39,7 +39,7 @@ QCoro::Task<Answer> call(QNetworkAccessManager *nam, QByteArray method, QUrl url
         request.setRawHeader("Authorization", "Bearer " + bearer);
     QNetworkReply *reply = nam->sendCustomRequest(request, method, body);
     co_await reply;
-    Answer answer;
+    TransferAnswer answer;
     answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QByteArray text = reply->readAll();
     reply->deleteLater();
@@ -50,7 +50,7 @@ QCoro::Task<Answer> call(QNetworkAccessManager *nam, QByteArray method, QUrl url
     co_return answer;
 }
 
-QString text(const boost::json::object &object, std::string_view key)
+QString transferText(const boost::json::object &object, std::string_view key)
 {
     const boost::json::value *value = object.if_contains(key);
     if (!value || !value->is_string())
@@ -111,7 +111,7 @@ private Q_SLOTS:
 
 private:
     QUrl url(const QString &path) const;
-    Answer send(const QByteArray &method, const QString &path, const QByteArray &body, bool signedIn = true);
+    TransferAnswer send(const QByteArray &method, const QString &path, const QByteArray &body, bool signedIn = true);
     // Every pallet id the temporary-storage list shows now, and the rows.
     QStringList listedIds(QList<boost::json::object> *rows = nullptr);
     // The ids of the pallets of the temporary row at `index` of the store.
@@ -129,9 +129,9 @@ QUrl TestTransferStandin::url(const QString &path) const
     return u;
 }
 
-Answer TestTransferStandin::send(const QByteArray &method, const QString &path, const QByteArray &body, bool signedIn)
+TransferAnswer TestTransferStandin::send(const QByteArray &method, const QString &path, const QByteArray &body, bool signedIn)
 {
-    return runTask(call(m_nam.get(), method, url(path), body, signedIn ? m_token : QByteArray()));
+    return runTask(callTransfer(m_nam.get(), method, url(path), body, signedIn ? m_token : QByteArray()));
 }
 
 void TestTransferStandin::init()
@@ -140,12 +140,12 @@ void TestTransferStandin::init()
     m_nam->setProxy(QNetworkProxy::NoProxy);
     m_server = yard::test::startQuietStandin(QStringLiteral("transfer-pw"));
     QVERIFY(m_server);
-    const Answer login = send("POST", QStringLiteral("/Auth/Login"),
+    const TransferAnswer login = send("POST", QStringLiteral("/Auth/Login"),
                               R"({"email":"operator@eastpier.yard","password":"transfer-pw"})", false);
     QCOMPARE(login.status, 200);
     const boost::json::value *data = login.json.if_contains("data");
     QVERIFY(data && data->is_object());
-    m_token = text(data->as_object(), "accessToken").toUtf8();
+    m_token = transferText(data->as_object(), "accessToken").toUtf8();
     QVERIFY(!m_token.isEmpty());
     QVERIFY(taskListStore(*m_server));
     QVERIFY(taskListStore(*m_server)->temporary.size() >= 2);
@@ -159,7 +159,7 @@ void TestTransferStandin::cleanup()
 
 QStringList TestTransferStandin::listedIds(QList<boost::json::object> *rows)
 {
-    const Answer answer = send("POST", QString::fromLatin1(kListPath), R"({"page":1,"perPage":100})");
+    const TransferAnswer answer = send("POST", QString::fromLatin1(kListPath), R"({"page":1,"perPage":100})");
     if (answer.status != 200)
         return {};
     QStringList ids;
@@ -171,7 +171,7 @@ QStringList TestTransferStandin::listedIds(QList<boost::json::object> *rows)
             rows->append(row.as_object());
         for (const auto &group : row.as_object().at("pallets").as_object())
             for (const boost::json::value &pallet : group.value().as_array())
-                ids << text(pallet.as_object(), "temporaryTransactionId");
+                ids << transferText(pallet.as_object(), "temporaryTransactionId");
     }
     return ids;
 }
@@ -182,7 +182,7 @@ QStringList TestTransferStandin::idsOfRow(int index) const
     const boost::json::object &row = taskListStore(*m_server)->temporary.at(index).record;
     for (const auto &group : row.at("pallets").as_object())
         for (const boost::json::value &pallet : group.value().as_array())
-            ids << text(pallet.as_object(), "temporaryTransactionId");
+            ids << transferText(pallet.as_object(), "temporaryTransactionId");
     return ids;
 }
 
@@ -190,14 +190,14 @@ void TestTransferStandin::moveTakesPalletsOutOfALaterRead()
 {
     const QStringList ids = idsOfRow(0);
     QVERIFY(ids.size() >= 2);
-    const QString rowId = text(taskListStore(*m_server)->temporary.at(0).record, "inboundEquipmentId");
+    const QString rowId = transferText(taskListStore(*m_server)->temporary.at(0).record, "inboundEquipmentId");
     const int rows = int(taskListStore(*m_server)->temporary.size());
 
     boost::json::object body{{"temporaryTransactionIdList", idArray(ids.mid(0, 1))},
                              {"outboundEquipmentId", "00000000"},
                              {"employee", kEmployee},
                              {"notes", nullptr}};
-    Answer answer = send("PUT", QString::fromLatin1(kMovePath), encode(body));
+    TransferAnswer answer = send("PUT", QString::fromLatin1(kMovePath), encode(body));
     QCOMPARE(answer.status, 200);
     QVERIFY(succeeded(answer.json));
 
@@ -206,7 +206,7 @@ void TestTransferStandin::moveTakesPalletsOutOfALaterRead()
     QVERIFY(!after.contains(ids.at(0)));
     QVERIFY(after.contains(ids.at(1)));
     for (const boost::json::object &row : listed)
-        if (text(row, "inboundEquipmentId") == rowId)
+        if (transferText(row, "inboundEquipmentId") == rowId)
             QCOMPARE(row.at("palletAmount").to_number<int>(), int(ids.size()) - 1);
 
     // The rest of the row's pallets: the row leaves the list.
@@ -229,7 +229,7 @@ void TestTransferStandin::loadOutFillsTheContainer()
     for (auto it = transload->containers.cbegin(); it != transload->containers.cend() && bookingId.isEmpty(); ++it) {
         if (!it.value().isEmpty()) {
             bookingId = it.key();
-            equipmentId = text(it.value().front(), "equipmentId");
+            equipmentId = transferText(it.value().front(), "equipmentId");
         }
     }
     QVERIFY(!equipmentId.isEmpty());
@@ -242,7 +242,7 @@ void TestTransferStandin::loadOutFillsTheContainer()
                              {"isOutboundEquipmentLoaded", true},
                              {"employee", kEmployee},
                              {"notes", "Top row strapped"}};
-    const Answer answer = send("PUT", QString::fromLatin1(kLoadOutPath), encode(body));
+    const TransferAnswer answer = send("PUT", QString::fromLatin1(kLoadOutPath), encode(body));
     QCOMPARE(answer.status, 200);
     QVERIFY2(succeeded(answer.json), qPrintable(firstError(answer.json)));
 
@@ -251,7 +251,7 @@ void TestTransferStandin::loadOutFillsTheContainer()
         QVERIFY(!after.contains(id));
     const QList<boost::json::object> containers = transload->containers.value(bookingId);
     const boost::json::object &container = containers.front();
-    QCOMPARE(text(container, "equipmentStatus"), QStringLiteral("LOADED"));
+    QCOMPARE(transferText(container, "equipmentStatus"), QStringLiteral("LOADED"));
     QCOMPARE(boost::json::serialize(container.at("sealNumber")), std::string(R"(["SL12345","SL67890"])"));
 }
 
@@ -288,7 +288,7 @@ void TestTransferStandin::refusalsChangeNothing()
     for (auto it = transload->containers.cbegin(); it != transload->containers.cend() && bookingId.isEmpty(); ++it) {
         if (!it.value().isEmpty()) {
             bookingId = it.key();
-            equipmentId = text(it.value().front(), "equipmentId");
+            equipmentId = transferText(it.value().front(), "equipmentId");
         }
     }
     const QStringList ids = idsOfRow(0);
@@ -315,7 +315,7 @@ void TestTransferStandin::refusalsChangeNothing()
     if (change == QLatin1String("unknown pallet"))
         body["temporaryTransactionIdList"] = idArray({ids.at(0), QStringLiteral("nope")});
 
-    const Answer answer = send("PUT", path, encode(body));
+    const TransferAnswer answer = send("PUT", path, encode(body));
     QCOMPARE(answer.status, 200);
     QVERIFY(!succeeded(answer.json));
     QCOMPARE(firstError(answer.json), error.contains(QLatin1String("%1")) ? error.arg(bookingId) : error);
@@ -334,7 +334,7 @@ void TestTransferStandin::transfersNeedASignedInUser()
 {
     QFETCH(QString, path);
     const QStringList before = listedIds();
-    const Answer answer = send("PUT", path, encode({{"temporaryTransactionIdList", idArray(idsOfRow(0))}}), false);
+    const TransferAnswer answer = send("PUT", path, encode({{"temporaryTransactionIdList", idArray(idsOfRow(0))}}), false);
     QCOMPARE(answer.status, 401);
     QCOMPARE(listedIds(), before);
 }
