@@ -5,12 +5,17 @@
 #include "app_fixture.h"
 #include "task_list_support.h"
 #include "task_runner.h"
+#include "widgets_support.h"
 
 #include "controller/paged_list.h"
 #include "net/api.h"
 #include "services/task_list/task_list_service.h"
+#include "widgets/lists/list_panel.h"
+#include "widgets/lists/paged_card_model.h"
+#include "widgets/theme.h"
 
 #include <QNetworkAccessManager>
+#include <QLabel>
 #include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTest>
@@ -56,6 +61,7 @@ private Q_SLOTS:
 
     void longReplyIsReadWhileTheLoopTurns();
     void pagesAddPastOneRepliesBound();
+    void theOperatorIsToldTheListIsCut();
 
 private:
     std::unique_ptr<AppFixture> m_app;
@@ -143,6 +149,43 @@ void TestBigList::pagesAddPastOneRepliesBound()
     QCOMPARE(m_list->rowCount(), 5);
     QCOMPARE(m_list->rowsCut.value(), 0);
     QVERIFY(m_list->atEnd());
+}
+
+// How many pixels of `image` are `colour`.
+static int pixelsOf(const QImage &image, const QColor &colour)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixelColor(x, y).rgb() == colour.rgb() ? 1 : 0;
+    }
+    return count;
+}
+
+// A list cut at its bound says so over its cards, drawn in its own box with
+// its words; the next first page that is whole takes the line away.
+void TestBigList::theOperatorIsToldTheListIsCut()
+{
+    WidgetHost host;
+    auto *cards = new PagedCardModel(
+        m_list.get(), [](int) { return QVariant(); }, [](int) { return QString(); }, 3);
+    auto *panel = new ListPanel(m_list.get(), cards);
+    cards->setParent(panel);
+    host.setBody(panel);
+    host.window().resize(800, 600);
+
+    m_app->backend().queue("POST", kListPath, CannedReply::json(200, pageJson(&row, 1, List::kMaxRows + 1)));
+    runTask(m_list->loadFirst());
+    QTRY_VERIFY(panel->cutLine()->isVisible());
+    QVERIFY(panel->cutLine()->text().contains(QLocale().toString(List::kMaxRows)));
+    // The line as drawn: its box and its words.
+    const QImage drawn = panel->cutLine()->grab().toImage();
+    QVERIFY(pixelsOf(drawn, theme::orange50) > drawn.width() * drawn.height() / 2);
+    QVERIFY(pixelsOf(drawn, theme::navy) > 20);
+
+    m_app->backend().queue("POST", kListPath, CannedReply::json(200, pageJson(&row, 1, 5)));
+    runTask(m_list->loadFirst());
+    QTRY_VERIFY(!panel->cutLine()->isVisible());
 }
 
 QTEST_MAIN(TestBigList)

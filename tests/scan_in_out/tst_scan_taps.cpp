@@ -23,7 +23,9 @@
 #include "widgets/scan_in_out/scanned_data_grid_widget.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -221,6 +223,65 @@ private Q_SLOTS:
             QTRY_VERIFY(screen->hiddenInput()->hasFocus());
             QVERIFY(ScanInOutController::to().isScannerFocused.value());
         }
+    }
+
+    // The outbound list loads again while the operator's finger is on its
+    // drop-down, and again while its menu is open: the drop-down and its menu
+    // stay as they are, and offer the new records once the menu has closed.
+    void aDropDownKeepsItsMenuWhileItsRecordsChange()
+    {
+        const auto listOutbound = [](const QStringList &numbers) {
+            OutboundEquipementModel listed;
+            for (const QString &number : numbers) {
+                OutboundEquipementDatum out;
+                out.equipmentId = number;
+                out.equipmentNumber = number;
+                listed.data.push_back(out);
+            }
+            LoadStage::set(InboundTransloadController::to().outboundEquipment, listed);
+        };
+        ScanInOutController::to().onModeChanged(false);
+        ScanInOut *screen = activeScreen();
+        QVERIFY(screen);
+        const auto gone = qScopeGuard([screen] {
+            if (QWidget *popup = QApplication::activePopupWidget())
+                popup->close();
+            delete screen;
+        });
+        listOutbound({QStringLiteral("MSCU1234567")});
+        settle();
+        QTRY_VERIFY(shown(screen, QStringLiteral("scanOutboundDropdown")));
+        QPointer<DropdownField> field = qobject_cast<DropdownField *>(shown(screen, QStringLiteral("scanOutboundDropdown")));
+        QVERIFY(field);
+        QComboBox *box = field->comboBox();
+
+        // The press opens the menu; the list comes in under the finger.
+        QTest::mousePress(box, Qt::LeftButton, {}, box->rect().center());
+        QTRY_VERIFY(box->view()->isVisible());
+        listOutbound({QStringLiteral("MSCU1234567"), QStringLiteral("TGHU7654321")});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(field);
+        QTest::mouseRelease(box, Qt::LeftButton, {}, box->rect().center());
+        QVERIFY(field);
+        QVERIFY(box->view()->isVisible());
+
+        // The finger is off, the menu still open: a list that changes again
+        // waits for the menu.
+        listOutbound({QStringLiteral("MSCU1234567"), QStringLiteral("TGHU7654321"), QStringLiteral("CAIU1111111")});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(field);
+        QVERIFY(box->view()->isVisible());
+        QCOMPARE(box->count(), 1);
+
+        // The menu closes without a choice; the drop-down offers all three.
+        QTest::keyClick(box->view(), Qt::Key_Escape);
+        QTRY_VERIFY(!field);
+        QTRY_VERIFY(shown(screen, QStringLiteral("scanOutboundDropdown")));
+        auto *rebuilt = qobject_cast<DropdownField *>(shown(screen, QStringLiteral("scanOutboundDropdown")));
+        QVERIFY(rebuilt);
+        QCOMPARE(rebuilt->comboBox()->count(), 3);
+        chooseLikeAPerson(rebuilt->comboBox(), 2);
+        QTRY_COMPARE(screen->outboundNumberText(), QStringLiteral("CAIU1111111"));
     }
 
     // A pallet into storage has no booking: scanned out, its instruction's

@@ -125,18 +125,18 @@ ScanInOut::ScanInOut(QWidget *parent)
 
     m_notifiers.push_back(scan.scannedItems.addNotifier([this] {
         refreshCount();
-        rebuildSelection();
+        requestSelection();
     }));
     m_notifiers.push_back(scan.isScanIn.addNotifier([this] {
         rebuildTitle();
-        rebuildSelection();
+        requestSelection();
         refreshBanner();
     }));
     m_notifiers.push_back(LoadingInstructionController::to().selectedBooking.addNotifier([this] { refreshFloating(); }));
     m_notifiers.push_back(transload.selectedOutboundEquipment.addNotifier([this] { refreshBanner(); }));
-    connect(&transload.outboundEquipment, &LoadState::busyChanged, this, [this] { rebuildSelection(); });
-    connect(&transload.transloadBookings, &LoadState::changed, this, [this] { rebuildSelection(); });
-    connect(&transload.outboundEquipment, &LoadState::changed, this, [this] { rebuildSelection(); });
+    connect(&transload.outboundEquipment, &LoadState::busyChanged, this, [this] { requestSelection(); });
+    connect(&transload.transloadBookings, &LoadState::changed, this, [this] { requestSelection(); });
+    connect(&transload.outboundEquipment, &LoadState::changed, this, [this] { requestSelection(); });
     connect(&scan, &ScanInOutController::scanOutChoicesCleared, this, [this] { clearChoices(); });
     refreshCount();
     refreshBanner();
@@ -203,6 +203,32 @@ void ScanInOut::rebuildTitle()
                                       false);
     m_titleBar->setObjectName(QStringLiteral("scanTitleBar"));
     m_column->insertWidget(0, m_titleBar);
+}
+
+void ScanInOut::requestSelection()
+{
+    m_selectionWhenPressEnds.request();
+}
+
+void ScanInOut::rebuildSelectionWhenMenusClose()
+{
+    if (m_selectionAwaitsMenu)
+        return;
+    for (DropdownField *field : m_selectionHolder->findChildren<DropdownField *>()) {
+        if (!field->isMenuOpen())
+            continue;
+        m_selectionAwaitsMenu = true;
+        // After the menu's own turn: a choice made in it is told first.
+        connect(
+            field, &DropdownField::menuClosed, this,
+            [this] {
+                m_selectionAwaitsMenu = false;
+                requestSelection();
+            },
+            Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+        return;
+    }
+    rebuildSelection();
 }
 
 void ScanInOut::rebuildSelection()

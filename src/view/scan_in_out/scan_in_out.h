@@ -2,6 +2,7 @@
 
 #include "model/transload/outbound_equipment_model.h"
 #include "model/transload/transload_booking.h"
+#include "widgets/chrome/pointer_hold.h"
 
 #include <QPointer>
 #include <QPropertyNotifier>
@@ -49,6 +50,12 @@ protected:
 private:
     void rebuildTitle();
     void rebuildSelection();
+    // Builds the crew and the drop-downs anew for records that changed, once
+    // no press is held and no menu of theirs is open: a drop-down opens its
+    // menu on the press, and one rebuilt then would take the menu away
+    // under the finger.
+    void requestSelection();
+    void rebuildSelectionWhenMenusClose();
     void refreshBanner();
     void refreshCount();
     void refreshFloating();
@@ -60,6 +67,8 @@ private:
     QString m_outboundNumberText;
     bool m_bookingChosen = false;
     bool m_shown = false;
+    bool m_selectionAwaitsMenu = false;
+    WhenPressEnds m_selectionWhenPressEnds{this, [this] { rebuildSelectionWhenMenusClose(); }};
 
     QVBoxLayout *m_column = nullptr;
     QWidget *m_titleBar = nullptr;

@@ -7,6 +7,7 @@
 #include "utils/timings.h"
 #include "utils/turn_queue.h"
 #include "widgets/chrome/customized_app_bar.h"
+#include "widgets/chrome/screen_fragments.h"
 #include "widgets/theme.h"
 #include "widgets/yard_map/find_placements_panel.h"
 #include "widgets/yard_map/new_placement_panel.h"
@@ -24,22 +25,6 @@
 namespace yard {
 
 namespace {
-
-// A line of text in a rounded box under the tabs, hidden until it has
-// something to tell.
-QLabel *noticeLine(const QString &name, const QColor &fill, const QColor &text, const QColor &border, QWidget *parent)
-{
-    auto *line = new QLabel(parent);
-    line->setObjectName(name);
-    line->setTextFormat(Qt::PlainText);
-    line->setWordWrap(true);
-    line->setFont(theme::font(theme::TextStyle::smallStrong));
-    line->setStyleSheet(QStringLiteral("QLabel#%1 { background: %2; color: %3; border: 1px solid %4;"
-                                       " border-radius: 8px; padding: 8px 12px; }")
-                            .arg(name, fill.name(), text.name(), border.name()));
-    line->hide();
-    return line;
-}
 
 YardMapController *sharedController()
 {

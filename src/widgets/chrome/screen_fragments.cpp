@@ -317,4 +317,18 @@ QWidget *gridRowRichText(const RichTextLine &line)
     return holder;
 }
 
+QLabel *noticeLine(const QString &name, const QColor &fill, const QColor &text, const QColor &border, QWidget *parent)
+{
+    auto *line = new QLabel(parent);
+    line->setObjectName(name);
+    line->setTextFormat(Qt::PlainText);
+    line->setWordWrap(true);
+    line->setFont(theme::font(theme::TextStyle::smallStrong));
+    line->setStyleSheet(QStringLiteral("QLabel#%1 { background: %2; color: %3; border: 1px solid %4;"
+                                       " border-radius: 8px; padding: 8px 12px; }")
+                            .arg(name, fill.name(), text.name(), border.name()));
+    line->hide();
+    return line;
+}
+
 } // namespace yard

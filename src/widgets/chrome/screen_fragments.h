@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class QLabel;
 class QLineEdit;
 
 namespace yard {
@@ -40,5 +41,10 @@ struct RichTextLine
     QString text2;
 };
 QWidget *gridRowRichText(const RichTextLine &line);
+
+// A line of text in a rounded box (`fill`, outlined with `border`), in
+// `text`, hidden until it has something to tell.
+QLabel *noticeLine(const QString &name, const QColor &fill, const QColor &text, const QColor &border,
+                   QWidget *parent = nullptr);
 
 } // namespace yard

@@ -3,6 +3,7 @@
 #include "widgets/theme.h"
 
 #include <QAbstractItemView>
+#include <QEvent>
 #include <QLabel>
 #include <QListView>
 #include <QPointer>
@@ -42,6 +43,23 @@ class DropdownBox : public QComboBox
 public:
     using QComboBox::QComboBox;
 
+    // Told true when the menu opens, false when it closes.
+    std::function<void(bool)> onMenu;
+
+    void showPopup() override
+    {
+        QComboBox::showPopup();
+        // The menu's window, made by the first showPopup(); it closes by a
+        // choice, a key or a tap outside it, each of which hides it.
+        QWidget *menu = view()->window();
+        if (menu != window() && !m_watchingMenu) {
+            menu->installEventFilter(this);
+            m_watchingMenu = true;
+        }
+        if (menu->isVisible() && onMenu)
+            onMenu(true);
+    }
+
     QWidget *selectedWidget() const { return m_selected; }
     void setSelectedWidget(QWidget *widget)
     {
@@ -58,6 +76,13 @@ public:
     }
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (m_watchingMenu && event->type() == QEvent::Hide && watched == view()->window() && onMenu)
+            onMenu(false);
+        return QComboBox::eventFilter(watched, event);
+    }
+
     // The wheel scrolls the form the box stands in; it never changes the
     // choice under the pointer (the open list still scrolls with it).
     void wheelEvent(QWheelEvent *event) override { event->ignore(); }
@@ -114,6 +139,7 @@ private:
     static constexpr int kSidePadding = 15;
     static constexpr int kArrowWidth = 40;
     QPointer<QWidget> m_selected;
+    bool m_watchingMenu = false;
 };
 
 } // namespace
@@ -133,7 +159,15 @@ DropdownField::DropdownField(const QString &label, const QString &hint, QWidget 
     theme::setTextColor(m_label, QColor(Qt::black));
     column->addWidget(m_label);
 
-    m_combo = new DropdownBox(this);
+    auto *box = new DropdownBox(this);
+    box->onMenu = [this](bool open) {
+        if (open == m_menuOpen)
+            return;
+        m_menuOpen = open;
+        if (!open)
+            Q_EMIT menuClosed();
+    };
+    m_combo = box;
     m_combo->setObjectName(QStringLiteral("dropdownBox"));
     // The list first: a change of font makes the box build its popup, with
     // a list of its own that the one set here would then replace.

@@ -26,6 +26,12 @@ public:
     // What the closed box shows in place of the chosen record's text, or
     // null when it shows the text.
     QWidget *selectedWidget() const;
+    // Whether the menu is open (from the press that opens it until it
+    // closes, whether an entry was chosen or not).
+    bool isMenuOpen() const { return m_menuOpen; }
+
+Q_SIGNALS:
+    void menuClosed();
 
 protected:
     // Fills the menu; `chosen` is -1 for none. Does not report a change.
@@ -40,6 +46,7 @@ private:
     QLabel *m_label = nullptr;
     QComboBox *m_combo = nullptr;
     bool m_filling = false;
+    bool m_menuOpen = false;
 };
 
 // A plain drop-down over a list of records, with a hint while none is chosen.

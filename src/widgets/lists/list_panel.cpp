@@ -6,6 +6,7 @@
 #include "controller/paged_list_core.h"
 #include "utils/launch.h"
 #include "widgets/chrome/circular_progress.h"
+#include "widgets/chrome/screen_fragments.h"
 #include "widgets/lists/card_grid_view.h"
 #include "widgets/lists/no_data_animation.h"
 #include "widgets/lists/refreshable_list.h"
@@ -17,6 +18,7 @@
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -96,6 +98,9 @@ ListPanel::ListPanel(LoadState *load, PagedListCore *paged, QAbstractItemModel *
     m_failureLine->setWordWrap(true);
     m_failureLine->hide();
     m_column->addWidget(m_failureLine);
+
+    m_cutLine = noticeLine(QStringLiteral("listPanelCutLine"), theme::orange50, theme::navy, theme::orange600, this);
+    m_column->addWidget(m_cutLine);
 
     if (table) {
         m_table = table;
@@ -185,6 +190,7 @@ ListPanel::ListPanel(LoadState *load, PagedListCore *paged, QAbstractItemModel *
             kSearchedEmpty, [] { return searchedEmptyView(SearchedEmptyAt::Centre); }, Place::Page);
         connect(m_paged, &PagedListCore::rowsAppended, this, &ListPanel::redraw);
         connect(m_paged, &PagedListCore::searchedChanged, this, &ListPanel::redraw);
+        m_cutNotifier = m_paged->rowsCut.addNotifier([this] { redraw(); });
         if (m_list) {
             m_list->setOnRefresh([this] { return runRefresh(); });
             m_list->setOnLoadMore([this] { return runLoadMore(); });
@@ -438,6 +444,14 @@ void ListPanel::redraw()
     }
     if (m_countText)
         m_count->setText(m_countText());
+    const int cut = m_paged && state == kCards ? m_paged->rowsCut.value() : 0;
+    if (cut > 0) {
+        const QString text = QStringLiteral("Showing the first %1 the server sent; search to narrow the list")
+                                 .arg(QLocale().toString(cut));
+        if (m_cutLine->text() != text)
+            m_cutLine->setText(text);
+    }
+    m_cutLine->setVisible(cut > 0);
     if (m_failureText)
         m_failureText->setText(failureWithPullDownHint(failure));
 

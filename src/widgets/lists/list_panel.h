@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QPoint>
+#include <QProperty>
 #include <QPointer>
 #include <QSet>
 #include <QString>
@@ -131,6 +132,9 @@ public:
     // whatever the panel holds, while no load runs.
     void showFailureLine(const QString &prefix = {});
     QLabel *failureLine() const { return m_failureLine; }
+    // The line over a paged list's cards that tells the list shows only the
+    // first rows of a reply too long to keep whole (hidden otherwise).
+    QLabel *cutLine() const { return m_cutLine; }
     // The count line at the top of the panel, with the text `count` gives
     // after each change (the owner may move the label elsewhere).
     void setCount(std::function<QString()> count);
@@ -198,6 +202,8 @@ private:
     QVBoxLayout *m_column = nullptr;
     QLabel *m_count = nullptr;
     QLabel *m_failureLine = nullptr;
+    QLabel *m_cutLine = nullptr;
+    QPropertyNotifier m_cutNotifier;
     QStackedWidget *m_pages = nullptr;
     RefreshableList *m_list = nullptr;
     CardGridView *m_view = nullptr;
