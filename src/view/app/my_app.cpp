@@ -5,6 +5,8 @@
 #include "widgets/overlays/overlay_manager.h"
 #include "widgets/navigation/navigator.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -22,7 +24,12 @@ MyApp::MyApp(FirstWindow first)
     : QWidget(nullptr)
     , m_body(new QStackedWidget(this))
 {
-    resize(first.size);
+    // No larger than the screen it opens on (a tablet may be smaller than
+    // the size asked for), and never under the minimum build() sets.
+    QSize size = first.size;
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size());
+    resize(size);
     build();
 }
 
