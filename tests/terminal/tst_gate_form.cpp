@@ -277,6 +277,7 @@ private Q_SLOTS:
     void referencesAreReadWhateverTheirSuccess();
     void theLookupIsReadWhateverItsSuccess_data();
     void theLookupIsReadWhateverItsSuccess();
+    void aChipHeldWhileListsArriveIsTapped();
     void anUnknownOutcomeIsReadBack_data();
     void anUnknownOutcomeIsReadBack();
 
@@ -1093,6 +1094,46 @@ void TestGateForm::choosingAnEntryKeepsTheFocusedField()
         QCOMPARE(form.containerRow(0)->shippingLine.text(), QStringLiteral("MSC"));
     if (field == QLatin1String("truckingCompanyField"))
         QCOMPARE(form.containerRow(0)->referenceNumber.text(), QStringLiteral("R-0"));
+}
+
+// The reference lists come in while the operator's finger rests on a
+// chip: the form is drawn anew only once the finger is off, so the chip
+// under it answers.
+void TestGateForm::aChipHeldWhileListsArriveIsTapped()
+{
+    TerminalForm form;
+    form.start();
+    QTRY_COMPARE(backend().pendingCount(), 0);
+    const std::unique_ptr<GateFormView> owned(new GateFormView(&form));
+    GateFormView *view = owned.get();
+    show(view);
+    const auto chip = [view]() -> QWidget * {
+        for (QWidget *w : view->findChildren<QWidget *>(QStringLiteral("service_CONTAINER"))) {
+            if (w->isVisible())
+                return w;
+        }
+        return nullptr;
+    };
+    QTRY_VERIFY(chip());
+    QPointer<QWidget> held = chip();
+    const QPoint at = held->rect().center();
+    QTest::mousePress(held, Qt::LeftButton, {}, at);
+    LoadStage::set(terminal().shippingLines,
+                   companyListFromJson(json::parse(R"([{"companyCode":"MSC","label":"Mediterranean"}])")));
+    LoadStage::set(terminal().truckingCompanies,
+                   companyListFromJson(json::parse(R"([{"companyCode":"GDR","label":"Gulf Dray"}])")));
+    // The turns a finger rests through: the rebuild the lists asked for
+    // comes up, and what it let go of is freed.
+    for (int turn = 0; turn < 3; ++turn) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QVERIFY2(held && held->isVisible(), "the chip went away under the finger");
+    QTest::mouseRelease(held, Qt::LeftButton, {}, at);
+    QTRY_COMPARE(form.selectedServiceType.value(), QStringLiteral("CONTAINER"));
+    // Once the finger is off, the form shows the lists that came.
+    QTRY_VERIFY(!held || !held->isVisible());
+    QTRY_VERIFY(chip());
 }
 
 void TestGateForm::show(GateFormView *view)

@@ -293,7 +293,7 @@ void GateFormView::scheduleRebuild()
     m_rebuildQueued = true;
     QTimer::singleShot(0, this, [this] {
         m_rebuildQueued = false;
-        rebuild();
+        m_rebuildWhenPressEnds.request();
     });
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/chrome/pointer_hold.h"
+
 #include <QPointer>
 #include <QPropertyNotifier>
 #include <QWidget>
@@ -57,6 +59,9 @@ private:
     QLabel *m_yard = nullptr;
     AnimatedButton *m_submit = nullptr;
     bool m_rebuildQueued = false;
+    // A chip or a field held by a finger keeps its press: the form is drawn
+    // anew once the press has ended.
+    WhenPressEnds m_rebuildWhenPressEnds{this, [this] { rebuild(); }};
     std::vector<QPropertyNotifier> m_notifiers;
 };
 
