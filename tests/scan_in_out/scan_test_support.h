@@ -1,10 +1,15 @@
 #pragma once
 
 #include "controller/scan_in_out/scan_in_out_controller.h"
+#include "fake_backend.h"
 #include "model/scan_in_out/pallet_tag_payload.h"
+#include "view/scan_in_out/scan_in_out.h"
+#include "widgets/scan_in_out/hidden_input_widget.h"
 
+#include <QApplication>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 #include <QWidget>
 
 // What the Scan In/Out tests share: the tags they scan and where they look.
@@ -41,6 +46,39 @@ inline void addTags(const QStringList &tags)
 {
     for (const QString &t : tags)
         ScanInOutController::to().handleScannedData(*ScanData::readScanned(t).data);
+}
+
+// Keys as the scanner types them: each to whatever has the focus then
+// (`window` when nothing has).
+inline void typeIntoFocus(QWidget &window, const QString &text)
+{
+    for (QChar c : text) {
+        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : &window;
+        QTest::keyClick(target, c.toLatin1());
+    }
+}
+
+// The screen in `window`, shown and active, with the scanner focused; null
+// when it never got there.
+inline ScanInOut *activeScreen(QWidget &window)
+{
+    auto *screen = new ScanInOut(&window);
+    screen->resize(1200, 800);
+    window.resize(1200, 800);
+    window.show();
+    window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&window))
+        return nullptr;
+    screen->show();
+    if (!QTest::qWaitFor([screen] { return screen->hiddenInput()->hasFocus(); }, 10000))
+        return nullptr;
+    return screen;
+}
+
+// Whether every request sent to `backend` has been answered (waits for it).
+inline bool allAnswered(FakeBackend &backend)
+{
+    return QTest::qWaitFor([&backend] { return backend.pendingCount() == 0; }, 10000);
 }
 
 } // namespace yard::test::scan

@@ -91,36 +91,9 @@ private:
 
     QStringList told() const { return m_snacks->shown + errorPopupMessages(); }
 
-    // Keys as the scanner types them: each to whatever has the focus then
-    // (the window when nothing has).
-    void typeIntoFocus(const QString &text)
-    {
-        for (QChar c : text) {
-            QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : &m_app->window();
-            QTest::keyClick(target, c.toLatin1());
-        }
-    }
-
-    // The screen in the shown, active window with the scanner focused.
-    ScanInOut *activeScreen()
-    {
-        auto *screen = new ScanInOut(&m_app->window());
-        screen->resize(1200, 800);
-        m_app->window().resize(1200, 800);
-        m_app->window().show();
-        m_app->window().activateWindow();
-        if (!QTest::qWaitForWindowActive(&m_app->window()))
-            return nullptr;
-        screen->show();
-        if (!QTest::qWaitFor([screen] { return screen->hiddenInput()->hasFocus(); }, 5000))
-            return nullptr;
-        return screen;
-    }
-
-    void settle()
-    {
-        QVERIFY(QTest::qWaitFor([this] { return m_app->backend().pendingCount() == 0; }, 5000));
-    }
+    void typeIntoFocus(const QString &text) { scan::typeIntoFocus(m_app->window(), text); }
+    ScanInOut *activeScreen() { return scan::activeScreen(m_app->window()); }
+    void settle() { QVERIFY(scan::allAnswered(m_app->backend())); }
 
     // A scan-out of one pallet with an outbound container chosen.
     void scanOutOnePallet()

@@ -63,35 +63,9 @@ class TestScanTaps : public QObject
 private:
     std::unique_ptr<AppFixture> m_app;
 
-    // Keys as the scanner types them: each to whatever has the focus then.
-    void typeIntoFocus(const QString &text)
-    {
-        for (QChar c : text) {
-            QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : &m_app->window();
-            QTest::keyClick(target, c.toLatin1());
-        }
-    }
-
-    // The screen in the shown, active window with the scanner focused.
-    ScanInOut *activeScreen()
-    {
-        auto *screen = new ScanInOut(&m_app->window());
-        screen->resize(1200, 800);
-        m_app->window().resize(1200, 800);
-        m_app->window().show();
-        m_app->window().activateWindow();
-        if (!QTest::qWaitForWindowActive(&m_app->window()))
-            return nullptr;
-        screen->show();
-        if (!QTest::qWaitFor([screen] { return screen->hiddenInput()->hasFocus(); }, 10000))
-            return nullptr;
-        return screen;
-    }
-
-    void settle()
-    {
-        QVERIFY(QTest::qWaitFor([this] { return m_app->backend().pendingCount() == 0; }, 10000));
-    }
+    void typeIntoFocus(const QString &text) { scan::typeIntoFocus(m_app->window(), text); }
+    ScanInOut *activeScreen() { return scan::activeScreen(m_app->window()); }
+    void settle() { QVERIFY(scan::allAnswered(m_app->backend())); }
 
 private Q_SLOTS:
     void init()
