@@ -1,3 +1,4 @@
+#include "tap_like_a_person.h"
 #include "widgets_support.h"
 
 #include "widgets/fields/custom_dropdown_field.h"
@@ -11,6 +12,8 @@
 #include <QListWidget>
 #include <QWheelEvent>
 #include <QComboBox>
+#include <QPointer>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -298,6 +301,47 @@ private Q_SLOTS:
 
         field->setValue(std::nullopt);
         QCOMPARE(field->currentIndex(), -1);
+    }
+
+    // The drop-down tells while its menu is open: from the press that opens
+    // it until Escape, a choice or its own end closes it.
+    void dropdownTellsWhileItsMenuIsOpen()
+    {
+        WidgetHost host;
+        CustomDropdownField<Company>::Options options;
+        options.label = QStringLiteral("Select Booking");
+        options.items = companies();
+        options.itemLabel = [](const Company &c) { return c.name; };
+        options.hint = QStringLiteral("Choose booking...");
+        QPointer<DropdownField> field = new CustomDropdownField<Company>(options);
+        host.setBody(field);
+        QVERIFY(QTest::qWaitForWindowExposed(&host.window()));
+        QSignalSpy closed(field.data(), &DropdownField::menuClosed);
+        QComboBox *box = field->comboBox();
+        QVERIFY(!field->isMenuOpen());
+
+        QTest::mousePress(box, Qt::LeftButton, {}, box->rect().center());
+        QTRY_VERIFY(box->view()->isVisible());
+        QVERIFY(field->isMenuOpen());
+        QTest::mouseRelease(box, Qt::LeftButton, {}, box->rect().center());
+        QVERIFY(field->isMenuOpen());
+        QTest::keyClick(box->view(), Qt::Key_Escape);
+        QTRY_VERIFY(!box->view()->isVisible());
+        QVERIFY(!field->isMenuOpen());
+        QCOMPARE(closed.size(), 1);
+
+        // Chosen from the open menu.
+        chooseLikeAPerson(box, 2);
+        QTRY_COMPARE(field->currentIndex(), 2);
+        QVERIFY(!field->isMenuOpen());
+        QCOMPARE(closed.size(), 2);
+
+        // Gone with its menu open: the menu goes with it.
+        QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+        QTRY_VERIFY(field->isMenuOpen());
+        delete field.data();
+        QVERIFY(!field);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
     }
 
     void aSuggestionOfTwoLinesKeepsBothApart()

@@ -188,6 +188,12 @@ DropdownField::DropdownField(const QString &label, const QString &hint, QWidget 
     });
 }
 
+DropdownField::~DropdownField()
+{
+    // The box closes its menu as it goes; this field is told nothing then.
+    static_cast<DropdownBox *>(m_combo)->onMenu = nullptr;
+}
+
 void DropdownField::setEntries(const QStringList &texts, int chosen)
 {
     m_filling = true;

@@ -19,6 +19,7 @@ class DropdownField : public QWidget
     Q_OBJECT
 public:
     DropdownField(const QString &label, const QString &hint, QWidget *parent = nullptr);
+    ~DropdownField() override;
 
     QComboBox *comboBox() const { return m_combo; }
     // The chosen entry, or -1 while the hint shows.
