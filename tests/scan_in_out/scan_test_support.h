@@ -1,8 +1,11 @@
 #pragma once
 
+#include "controller/equipment_check/check_controller.h"
 #include "controller/scan_in_out/scan_in_out_controller.h"
+#include "equipment_check_support.h"
 #include "fake_backend.h"
 #include "model/scan_in_out/pallet_tag_payload.h"
+#include "task_runner.h"
 #include "view/scan_in_out/scan_in_out.h"
 #include "widgets/scan_in_out/hidden_input_widget.h"
 
@@ -79,6 +82,19 @@ inline ScanInOut *activeScreen(QWidget &window)
 inline bool allAnswered(FakeBackend &backend)
 {
     return QTest::qWaitFor([&backend] { return backend.pendingCount() == 0; }, 10000);
+}
+
+// A shift of one crew member (Dana Reyes), read, and no bookings or
+// outbound containers for whatever asks.
+inline void oneCrewMemberAndEmptyLists(FakeBackend &backend)
+{
+    backend.on("POST", QStringLiteral("/TimeSheet/GetCurrentCrewList"),
+               crewReply({crewMember(41, QStringLiteral("u-41"), QStringLiteral("Dana Reyes"), QString())}));
+    runTask(InspectionController::to().getCrews());
+    QCOMPARE(InspectionController::to().crewList.value().size(), 1);
+    const QByteArray empty = R"({"success":true,"totalCount":0,"data":[]})";
+    backend.on("*", QStringLiteral("/TransloadOrder/GetAllTransloadBooking"), CannedReply::json(200, empty));
+    backend.on("*", QStringLiteral("/TransloadOrder/GetAllOutboundEquipmentTablet"), CannedReply::json(200, empty));
 }
 
 } // namespace yard::test::scan

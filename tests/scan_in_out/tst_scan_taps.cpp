@@ -73,13 +73,7 @@ private Q_SLOTS:
         Timings::forTests().scanDebounceMs = 80;
         m_app = std::make_unique<AppFixture>();
         ScanInOutController::to().resetForSignOut();
-        m_app->backend().on("POST", QStringLiteral("/TimeSheet/GetCurrentCrewList"),
-                            crewReply({crewMember(41, QStringLiteral("u-41"), QStringLiteral("Dana Reyes"), QString())}));
-        runTask(InspectionController::to().getCrews());
-        QCOMPARE(InspectionController::to().crewList.value().size(), 1);
-        const QByteArray empty = R"({"success":true,"totalCount":0,"data":[]})";
-        m_app->backend().on("*", QStringLiteral("/TransloadOrder/GetAllTransloadBooking"), CannedReply::json(200, empty));
-        m_app->backend().on("*", QStringLiteral("/TransloadOrder/GetAllOutboundEquipmentTablet"), CannedReply::json(200, empty));
+        scan::oneCrewMemberAndEmptyLists(m_app->backend());
     }
     void cleanup()
     {

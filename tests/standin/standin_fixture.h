@@ -26,12 +26,15 @@ namespace yard::test {
 
 // A stand-in back end on a free loopback port that keeps its log to itself
 // and signs in the demo operator with `password`, serving a day `dayScale`
-// times the sample's size; null when it cannot listen.
-inline std::unique_ptr<standin::StandinServer> startQuietStandin(const QString &password, int dayScale = 1)
+// times the sample's size and keeping what it records in `dataDir` (none:
+// nothing kept); null when it cannot listen.
+inline std::unique_ptr<standin::StandinServer> startQuietStandin(const QString &password, int dayScale = 1,
+                                                                 const QString &dataDir = {})
 {
     standin::StandinOptions options;
     options.demoPassword = password;
     options.dayScale = dayScale;
+    options.dataDir = dataDir;
     options.log = [](const QString &) {};
     auto server = std::make_unique<standin::StandinServer>(options);
     if (!server->listen(QHostAddress::LocalHost, 0))
@@ -67,6 +70,21 @@ inline QCoro::Task<std::pair<int, QByteArray>> postJson(QUrl url, QByteArray bod
     reply->deleteLater();
     nam->deleteLater();
     co_return std::pair{status, answer};
+}
+
+// The stand-in's yard inventory at EASTPIER for `number`, asked for
+// straight with `bearer`: the status and the body of the answer.
+inline std::pair<int, QByteArray> inventoryAtStandin(const standin::StandinServer &server, const QString &number,
+                                                     const QByteArray &bearer)
+{
+    QUrl inventory = server.baseUrl();
+    inventory.setPath(QStringLiteral("/Equipment/GetEquipmentInventory"));
+    return runTask(postJson(
+        inventory,
+        QStringLiteral(R"({"yardLocation":"EASTPIER","equipmentNumber":"%1","equipmentType":"ALL","referenceNumber":""})")
+            .arg(number)
+            .toUtf8(),
+        bearer));
 }
 
 // Signs the demo operator in at `server` with `password`, keeps the tokens

@@ -88,14 +88,7 @@ void TestGateRecordStandin::tellTheInventory()
 
 std::optional<boost::json::object> TestGateRecordStandin::yardRecord(const QString &number)
 {
-    QUrl inventory = m_server->baseUrl();
-    inventory.setPath(QStringLiteral("/Equipment/GetEquipmentInventory"));
-    const auto [status, reply] = runTask(postJson(
-        inventory,
-        QStringLiteral(R"({"yardLocation":"EASTPIER","equipmentNumber":"%1","equipmentType":"ALL","referenceNumber":""})")
-            .arg(number)
-            .toUtf8(),
-        m_token));
+    const auto [status, reply] = inventoryAtStandin(*m_server, number, m_token);
     if (status != 200)
         return std::nullopt;
     const boost::json::object answer = bodyObject(reply);

@@ -320,14 +320,7 @@ void TestGateStandin::theGatesContainersOnTheYardAreInTheInventory()
     QFETCH(QString, seal);
     QFETCH(QString, reference);
 
-    QUrl inventory = m_server->baseUrl();
-    inventory.setPath(QStringLiteral("/Equipment/GetEquipmentInventory"));
-    const auto [status, reply] = runTask(postJson(
-        inventory,
-        QStringLiteral(R"({"yardLocation":"EASTPIER","equipmentNumber":"%1","equipmentType":"ALL","referenceNumber":""})")
-            .arg(number)
-            .toUtf8(),
-        m_token));
+    const auto [status, reply] = inventoryAtStandin(*m_server, number, m_token);
     QCOMPARE(status, 200);
     const boost::json::object answer = bodyObject(reply);
     const boost::json::array &units = answer.at("data").as_array();

@@ -21,15 +21,7 @@ const QString kRestartPassword = QStringLiteral("yard-map-restart-pw");
 
 std::unique_ptr<standin::StandinServer> startKeepingStandin(const QString &dataDir, int dayScale = 1)
 {
-    standin::StandinOptions options;
-    options.demoPassword = kRestartPassword;
-    options.dataDir = dataDir;
-    options.dayScale = dayScale;
-    options.log = [](const QString &) {};
-    auto server = std::make_unique<standin::StandinServer>(options);
-    if (!server->listen(QHostAddress::LocalHost, 0))
-        return nullptr;
-    return server;
+    return startQuietStandin(kRestartPassword, dayScale, dataDir);
 }
 
 } // namespace
