@@ -62,8 +62,8 @@ int main(int argc, char **argv)
     const QByteArray reply = makeReply(1000);
     std::printf("reply size: %.1f MB, 1000 inbound rows\n", reply.size() / 1e6);
     return runParseRatio(argc, argv, reply, "BM_ParseIntoInboundRows", "records", [](const QByteArray &bytes) {
-        const auto v = json::parse(bytes);
-        auto model = InboundTaskModel::fromJson(v);
+        // As the list reads a reply: its records packed as the text has them.
+        auto model = InboundTaskModel::fromReply(json::parse(bytes), bytes);
         benchmark::DoNotOptimize(model);
     });
 }

@@ -228,16 +228,35 @@ QCoro::Task<Record> fetchWithText(HttpRequest request, CallRules rules,
     co_return std::move(*away->record);
 }
 
-// The whole call: send, then read the document into the record. A list
-// reply whose `success` is false fails (CallRules::refuseUnsuccessful).
+// A record that reads itself beside the text it came in (a list that keeps
+// its records as they came, not written out again).
+template <typename Record>
+concept ReadsReplyText = requires(const boost::json::value &document, QByteArrayView text) {
+    { Record::fromReply(document, text) } -> std::same_as<Record>;
+};
+
+// The whole call: send, then read the document into the record with
+// `reader`. A list reply whose `success` is false fails
+// (CallRules::refuseUnsuccessful).
 template <typename Record>
 QCoro::Task<Record> fetch(HttpRequest request, CallRules rules,
-                          std::function<Record(const boost::json::value &)> reader = &Record::fromJson)
+                          std::function<Record(const boost::json::value &)> reader)
 {
     return fetchWithText<Record>(std::move(request), std::move(rules),
                                  [reader = std::move(reader)](const boost::json::value &document, QByteArrayView) {
                                      return reader(document);
                                  });
+}
+
+// The same with the record's own reader: Record::fromReply, with the text,
+// where it has one, else Record::fromJson.
+template <typename Record>
+QCoro::Task<Record> fetch(HttpRequest request, CallRules rules)
+{
+    if constexpr (ReadsReplyText<Record>)
+        return fetchWithText<Record>(std::move(request), std::move(rules), &Record::fromReply);
+    else
+        return fetch<Record>(std::move(request), std::move(rules), &Record::fromJson);
 }
 
 // The reason a reader gave, for the failure of read().

@@ -158,6 +158,13 @@ void TestTaskListModels::inboundRowsShowTheirRecordsAndKeepThemWhole()
     }
     QCOMPARE(model.data.at(0).pendingInspection, true);
     QCOMPARE(model.data.at(1).cargo.size(), std::size_t(1));
+
+    // Read beside the text it came in, as the list reads a reply, the page
+    // packs that text as it is and holds the same rows and records.
+    const auto fromText = InboundTaskModel::fromReply(parsed(page), page);
+    QVERIFY(fromText == model);
+    for (std::size_t i = 0; i < sent.size(); ++i)
+        QVERIFY(fromText.data[i].record() == InboundDatum::fromJson(sent[i]));
 }
 
 void TestTaskListModels::readsStorageAndTemporaryRows()

@@ -24,4 +24,9 @@ InboundRow InboundRow::read(const InboundDatum &record, const boost::json::value
 
 YARD_PACKED_LIST_REPLY_JSON(InboundTaskModel)
 
+InboundTaskModel InboundTaskModel::fromReply(const boost::json::value &v, QByteArrayView text)
+{
+    return records::packedPageFromJson<InboundTaskModel>(v, text);
+}
+
 } // namespace yard

@@ -54,11 +54,10 @@ QCoro::Task<OceanBooking> OceanBookingService::getAllOceanBookingsPaginated(Ocea
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("page"), QString::number(page));
     query.addQueryItem(QStringLiteral("perPage"), QString::number(perPage));
-    auto call = service_call::fetchWithText<OceanBooking>(
+    auto call = service_call::fetch<OceanBooking>(
         makeRequest("POST", QString::fromLatin1(kListPath), query, json::serialize(filter.toJson())),
         listRules(QStringLiteral("Failed to load ocean bookings data"),
-                  QStringLiteral("Failed to load ocean bookings, status code: ")),
-        &OceanBooking::fromReply);
+                  QStringLiteral("Failed to load ocean bookings, status code: ")));
     co_return co_await std::move(call);
 }
 

@@ -41,10 +41,9 @@ QCoro::Task<YardEquipment> YardService::getYardEqPaginated(YardInventoryFilter f
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("page"), QString::number(page));
     query.addQueryItem(QStringLiteral("perPage"), QString::number(kInventoryPageSize));
-    auto call = service_call::fetchWithText<YardEquipment>(
+    auto call = service_call::fetch<YardEquipment>(
         makeRequest("POST", QString::fromLatin1(kInventoryPath), query, json::serialize(body)),
-        call_rules::load(QString(), QStringLiteral("Failed to load yard eq data, status code: ")),
-        &YardEquipment::fromReply);
+        call_rules::load(QString(), QStringLiteral("Failed to load yard eq data, status code: ")));
     co_return co_await std::move(call);
 }
 
