@@ -3,7 +3,8 @@
 // signed in through the sign-in screen of the window the program builds.
 // Each round taps every entry of the sidebar in its order, and from the
 // section they open from, the deeper screens: the Yard's details of its
-// first card and its Street Turn list, the Task List's transload screen, bag
+// first card and its Street Turn list, the Task List's loading instruction
+// (a task card's tap) and transload screen, bag
 // and bulk transactions, pallet-tag print preview and bulkhead print,
 // Planning's Distribution Plans, Schedule's switch delivery and respotting
 // editors; each deeper screen is left again (the back arrow's pop, or the
@@ -29,6 +30,7 @@
 #include "view/print/printing_preview.h"
 #include "view/street_turn/street_turn_request_screen.h"
 #include "view/task_list/inbound/transload_screen.h"
+#include "view/task_list/loading_instruction/loading_instruction.h"
 #include "view/transload/transaction_screen_for.h"
 #include "view/yard/yard_details.h"
 #include "view/yard/yard_view.h"
@@ -260,6 +262,10 @@ QString taskListDeeper(Tour &tour)
     if (!waitUntil([] { return !TaskListController::to().inbound.rows().empty(); }, 30000))
         return QStringLiteral("no inbound task to open");
     const InboundDatum unit = TaskListController::to().inbound.rows().front().record();
+    // The loading instruction, as a tap on a task card opens it.
+    if (QString failure = tour.openPushed(QStringLiteral("Loading Instruction"), [unit] { openLoadingInstruction(unit); });
+        !failure.isEmpty())
+        return failure;
     TaskListController::to().selectedInboundDatum = unit;
     if (QString failure = tour.openPushed(QStringLiteral("Transload"), [unit] {
             SidebarController::to().pushScreen([unit](QWidget *parent) { return new TransloadScreen(LoadingTaskRecord(unit), parent); });
