@@ -5,22 +5,26 @@
 # runs), the target, and the median's ratio to the target (at most 1.00 meets
 # it).
 #
-#   scripts/bench.sh [--runs N] [bench_name ...]
+#   scripts/bench.sh [--runs N] [--readme] [bench_name ...]
 #
 # Names choose the benchmarks (e.g. bench_task_cards); none runs them all.
 # --runs N runs each benchmark N times (default 1); each run is a process of
 # its own, so the spread of the figures shows how noisy the machine was. The
-# output of each run is kept in build-release/bench-logs/.
+# output of each run is kept in build-release/bench-logs/, with the date,
+# commit and load of the run (run-info.txt). --readme writes the table into
+# README.md (scripts/bench-table.py); it needs a run of every benchmark.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 runs=1
+readme=
 names=()
 while [[ $# -gt 0 ]]; do
   case $1 in
     --runs) runs=$2; shift 2 ;;
     --runs=*) runs=${1#--runs=}; shift ;;
-    -h|--help) sed -n '2,13p' "$0"; exit 0 ;;
+    --readme) readme=1; shift ;;
+    -h|--help) sed -n '2,15p' "$0"; exit 0 ;;
     *) names+=("$1"); shift ;;
   esac
 done
@@ -31,14 +35,32 @@ fi
 
 ./scripts/install-deps.sh
 ./scripts/configure.sh build-release Release -DYARD_BUILD_BENCH=ON
+every=0
 if [[ ${#names[@]} -eq 0 ]]; then
   mapfile -t names < <(cd bench && ls bench_*.cpp | sed 's/\.cpp$//')
+  every=1
+elif [[ -n $readme ]]; then
+  echo "bench.sh: --readme writes the table from a run of every benchmark; name none" >&2
+  exit 2
 fi
 cmake --build build-release --target "${names[@]}"
 
 logs=build-release/bench-logs
 rm -rf "$logs"
 mkdir -p "$logs"
+load() { cut -d' ' -f1 /proc/loadavg; }
+display=offscreen
+[[ -n ${DISPLAY:-} ]] && display="display $DISPLAY" || display="offscreen, Xvfb for the programs on a display"
+{
+  echo "date=$(date -u '+%-d %B %Y, %H:%M UTC')"
+  echo "commit=$(git rev-parse --short HEAD 2>/dev/null || echo unknown)$(git diff --quiet HEAD 2>/dev/null || echo ' with changes')"
+  echo "processors=$(nproc)"
+  echo "runs=$runs"
+  echo "every=$every"
+  echo "display=$display"
+  echo "names=${names[*]}"
+  echo "load_start=$(load)"
+} >"$logs/run-info.txt"
 for name in "${names[@]}"; do
   for ((run = 1; run <= runs; run++)); do
     echo "== $name (run $run of $runs)"
@@ -55,44 +77,5 @@ for name in "${names[@]}"; do
   done
 done
 
-# Each benchmark prints "@target<TAB>figure<TAB>value<TAB>limit<TAB>unit" for
-# every figure that has a target (bench/targets.h).
-python3 - "$logs" "$runs" "${names[@]}" <<'EOF'
-import os, statistics, sys
-
-logs, runs, names = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
-rows = []
-for name in names:
-    figures = {}
-    for run in range(1, runs + 1):
-        path = os.path.join(logs, f"{name}.{run}.txt")
-        if not os.path.exists(path):
-            continue
-        with open(path, errors="replace") as f:
-            for line in f:
-                parts = line.rstrip("\n").split("\t")
-                if len(parts) != 5 or parts[0] != "@target":
-                    continue
-                _, figure, value, limit, unit = parts
-                entry = figures.setdefault(figure, {"limit": float(limit), "unit": unit, "values": []})
-                entry["values"].append(float(value))
-    if not figures:
-        rows.append((name, "(prints no target figure)", "", "", "", ""))
-    for figure, entry in figures.items():
-        values = sorted(entry["values"])
-        median = statistics.median(values)
-        limit, unit = entry["limit"], entry["unit"]
-        spread = " / ".join(f"{v:.2f}" for v in (values[0], median, values[-1]))
-        ratio = f"{median / limit:.2f}" if limit > 0 else ("0.00" if median <= 0 else "inf")
-        verdict = "OK" if median <= limit else "OVER"
-        rows.append((name, figure, f"{spread} {unit}".strip(), f"{limit:g} {unit}".strip(), ratio, verdict))
-
-header = ("benchmark", "figure", f"min / median / max ({runs} run{'s' if runs > 1 else ''})", "target (at most)",
-          "median / target", "")
-widths = [max(len(str(r[i])) for r in rows + [header]) for i in range(len(header))]
-print()
-print("  ".join(h.ljust(w) for h, w in zip(header, widths)).rstrip())
-print("  ".join("-" * w for w in widths))
-for r in rows:
-    print("  ".join(str(c).ljust(w) for c, w in zip(r, widths)).rstrip())
-EOF
+echo "load_end=$(load)" >>"$logs/run-info.txt"
+python3 scripts/bench-table.py "$logs" ${readme:+--readme README.md}
