@@ -1,10 +1,10 @@
 #include "view/task_list/temporary_storage/transfer_screen_parts.h"
 
+#include "widgets/box_shadow.h"
 #include "widgets/buttons/animated_button.h"
 #include "widgets/chrome/customized_app_bar.h"
 #include "widgets/theme.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -50,10 +50,10 @@ QWidget *transferCard(QWidget *content)
     auto *card = new QWidget(content->parentWidget());
     card->setObjectName(QStringLiteral("transferCard"));
     card->setAttribute(Qt::WA_StyledBackground);
-    auto *shadow = new QGraphicsDropShadowEffect(card);
-    shadow->setBlurRadius(12);
-    shadow->setOffset(0, 2);
-    shadow->setColor(theme::softShadow);
+    // The kept shadow of a rounded box of the card's size: painting the card
+    // blurs nothing.
+    auto *shadow = new BoxShadowEffect(theme::softShadow, 2, 12, card);
+    shadow->setBox(10, theme::white, QColor(), 0);
     card->setGraphicsEffect(shadow);
     auto *layout = new QVBoxLayout(card);
     layout->setContentsMargins(0, 0, 0, 0);
