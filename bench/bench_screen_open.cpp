@@ -3,12 +3,14 @@
 // signed in through the sign-in screen of the window the program builds.
 // Each round taps every entry of the sidebar in its order, and from the
 // section they open from, the deeper screens: the Yard's details of its
-// first card and its Street Turn list, the Task List's loading instruction
-// (a task card's tap) and transload screen, bag
-// and bulk transactions, pallet-tag print preview and bulkhead print,
-// Planning's Distribution Plans, Schedule's switch delivery and respotting
-// editors; each deeper screen is left again (the back arrow's pop, or the
-// dialog closed) before the next. YARD_OPEN_ROUNDS sets the rounds (3).
+// first card, its In Transit list and its Street Turn list, the Task List's
+// loading instruction (a task card's tap) and transload screen, bag and bulk
+// transactions, pallet-tag print preview and bulkhead print, a temporary-
+// storage card's Transload Options dialog and the two transfer screens it
+// opens, Planning's Distribution Plans, Schedule's switch delivery and
+// respotting editors, the Dashboard's report; each deeper screen is left
+// again (the back arrow's pop, or the dialog closed) before the next.
+// YARD_OPEN_ROUNDS sets the rounds (3).
 //
 // For each opening, the 2 s from the tap: the loop's longest pause on the
 // wall clock (target: 16 ms, one frame) with the UI thread's processor time
@@ -30,10 +32,16 @@
 #include "view/print/printing_preview.h"
 #include "view/street_turn/street_turn_request_screen.h"
 #include "view/task_list/inbound/transload_screen.h"
+#include "utils/launch.h"
 #include "view/task_list/loading_instruction/loading_instruction.h"
+#include "view/task_list/temporary_storage/temporary_storage_to_outbound.h"
+#include "view/task_list/temporary_storage/temporary_storage_to_permanent.h"
+#include "view/task_list/temporary_storage/transload_options_dialog.h"
 #include "view/transload/transaction_screen_for.h"
+#include "view/yard/in_transit_view.h"
 #include "view/yard/yard_details.h"
 #include "view/yard/yard_view.h"
+#include "widgets/dashboard/report.h"
 #include "widgets/lists/list_panel.h"
 #include "widgets/ocean_booking/inbound_distribution_dialog.h"
 #include "widgets/overlays/overlay_manager.h"
@@ -139,6 +147,15 @@ InboundDistributionDialog *shownPlans()
     for (QWidget *top : QApplication::topLevelWidgets())
         if (auto *dialog = top->findChild<InboundDistributionDialog *>(); dialog && dialog->isVisible())
             return dialog;
+    return nullptr;
+}
+
+// The dialog whose card is named `name`, once it shows.
+QWidget *shownDialogCard(const QString &name)
+{
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *card = top->findChild<QWidget *>(name); card && card->isVisible())
+            return card;
     return nullptr;
 }
 
@@ -252,8 +269,38 @@ QString yardDeeper(Tour &tour, CalvoroSidebar *home)
         });
         !failure.isEmpty())
         return failure;
+    if (QString failure = tour.openPushed(QStringLiteral("In Transit"), [] {
+            SidebarController::to().pushScreen([](QWidget *parent) { return new InTransitView(parent); });
+        });
+        !failure.isEmpty())
+        return failure;
     return tour.openPushed(QStringLiteral("Street Turn list"), [] {
         SidebarController::to().pushScreen([](QWidget *parent) { return new StreetTurnRequestScreen(parent); });
+    });
+}
+
+// A temporary-storage card's tap: its Transload Options dialog, then each of
+// the two transfer screens the dialog's choices open.
+QString temporaryStorageDeeper(Tour &tour)
+{
+    auto &rows = TaskListController::to().temporaryStorage;
+    if (rows.rows().empty() && !rows.isBusy())
+        launch(rows.loadFirst(), QStringLiteral("temporary storage for the bench"));
+    if (!waitUntil([&rows] { return !rows.rows().empty(); }, 30000))
+        return QStringLiteral("no temporary-storage row to open");
+    tour.settle();
+    const temporary_storage::Datum row = rows.rows().front();
+    if (QString failure = tour.open(QStringLiteral("Transload Options"), [row] { showTransloadOptions(row); },
+                                    [] { return shownDialogCard(QStringLiteral("transloadOptionsDialog")) != nullptr; });
+        !failure.isEmpty())
+        return failure;
+    if (QString failure = tour.openPushed(QStringLiteral("To outbound"), [row] {
+            SidebarController::to().pushScreen([row](QWidget *parent) { return new TemporaryStorageToOutbound(row, parent); });
+        });
+        !failure.isEmpty())
+        return failure;
+    return tour.openPushed(QStringLiteral("To permanent storage"), [row] {
+        SidebarController::to().pushScreen([row](QWidget *parent) { return new TemporaryStorageToPermanent(row, parent); });
     });
 }
 
@@ -288,12 +335,15 @@ QString taskListDeeper(Tour &tour)
         });
         !failure.isEmpty())
         return failure;
-    return tour.openPushed(QStringLiteral("Bulkhead print"), [] {
-        TransloadOrderCard order;
-        order.transloadOrderId = QStringLiteral("to-1");
-        order.transloadOrderNumber = QStringLiteral("TO-1");
-        SidebarController::to().pushScreen([order](QWidget *parent) { return new PrintBulkhead(order, parent); });
-    });
+    if (QString failure = tour.openPushed(QStringLiteral("Bulkhead print"), [] {
+            TransloadOrderCard order;
+            order.transloadOrderId = QStringLiteral("to-1");
+            order.transloadOrderNumber = QStringLiteral("TO-1");
+            SidebarController::to().pushScreen([order](QWidget *parent) { return new PrintBulkhead(order, parent); });
+        });
+        !failure.isEmpty())
+        return failure;
+    return temporaryStorageDeeper(tour);
 }
 
 QString planningDeeper(Tour &tour, CalvoroSidebar *home)
@@ -322,6 +372,13 @@ QString scheduleDeeper(Tour &tour, CalvoroSidebar *home)
     return {};
 }
 
+QString dashboardDeeper(Tour &tour)
+{
+    return tour.openPushed(QStringLiteral("Dashboard report"), [] {
+        SidebarController::to().pushScreen([](QWidget *parent) { return new DashboardReport(parent); });
+    });
+}
+
 QString openScreens(Session &session, const QString &password)
 {
     CalvoroSidebar *home = nullptr;
@@ -348,6 +405,8 @@ QString openScreens(Session &session, const QString &password)
                 failure = planningDeeper(tour, home);
             else if (label == QLatin1String("Schedule"))
                 failure = scheduleDeeper(tour, home);
+            else if (label == QLatin1String("Dashboard"))
+                failure = dashboardDeeper(tour);
             if (!failure.isEmpty())
                 return failure;
         }

@@ -75,6 +75,7 @@ private Q_SLOTS:
     void aTapOnACardGivesItsRowAndOnTheMarginNothing();
     void changedContentBuildsTheCardsAgain();
     void cardsArePaintedWhereTheyLie();
+    void aLongListBuildsTheCardsOutOfSightInLaterTurns();
 };
 
 void TestWidgetCardDelegate::showsOneStateAtATime_data()
@@ -180,6 +181,40 @@ void TestWidgetCardDelegate::cardsArePaintedWhereTheyLie()
         for (int y = card.top() + 2; y < card.bottom() - 2 && !text; ++y)
             text = QColor(grid.pixel(x, y)).lightness() < 128;
     QVERIFY(text);
+}
+
+// The turn that brings a long list builds only the cards in sight; the rest
+// come in the turns after, and each row ends as high as its own card, with
+// the rows under it moved to follow.
+void TestWidgetCardDelegate::aLongListBuildsTheCardsOutOfSightInLaterTurns()
+{
+    Fixture f;
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    Names list;
+    for (int i = 0; i < 40; ++i)
+        list.push_back(i % 3 == 2 ? QStringLiteral("LI-%1\nsecond line\nthird line").arg(i) : QStringLiteral("LI-%1").arg(i));
+    const int rows = int(list.size());
+    f.load.set(list);
+    QVERIFY(f.built > 0);
+    QVERIFY(f.built < rows);
+
+    CardGridView *view = f.panel->view();
+    const auto laidOut = [&f, view, rows] {
+        for (int row = 0; row < rows; ++row) {
+            const QRect rect = view->visualRect(f.model->index(row));
+            const QWidget *card = f.delegate->card(row);
+            if (!card || rect.height() != card->height() + 2 * WidgetCardDelegate::kMargin)
+                return false;
+            if (row > 0 && rect.top() != view->visualRect(f.model->index(row - 1)).bottom() + 1)
+                return false;
+        }
+        return true;
+    };
+    QVERIFY(QTest::qWaitFor([&f, rows] { return f.built == rows; }));
+    QVERIFY(QTest::qWaitFor(laidOut));
+    QCOMPARE(f.built, rows);
+    QCOMPARE(f.cardText(rows - 1), list.back());
 }
 
 QTEST_MAIN(TestWidgetCardDelegate)

@@ -114,7 +114,8 @@ QWidget *gallery()
     badgeRow->addWidget(new StatusBadge(QStringLiteral("Empty"), 3, QStringLiteral("radio_button_unchecked"), theme::red800, theme::red400));
     outer->addWidget(new CustomizedAppBar(QStringLiteral("Transload - LI-20931"), {actionsBar}, true, [] {}));
 
-    auto *body = new QWidget;
+    auto *container = new RightSideContainer(page);
+    QWidget *body = container->body();
     auto *grid = new QGridLayout(body);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(24);
@@ -189,7 +190,7 @@ QWidget *gallery()
     rightColumn->addStretch(1);
     grid->addWidget(right, 0, 1);
 
-    outer->addWidget(new RightSideContainer(body), 1);
+    outer->addWidget(container, 1);
     return page;
 }
 

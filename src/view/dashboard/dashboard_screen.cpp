@@ -75,8 +75,9 @@ DashboardScreen::DashboardScreen(QWidget *parent)
     // up.
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *content = new QWidget;
-    outer->addWidget(new RightSideContainer(content, this));
+    auto *container = new RightSideContainer(this);
+    outer->addWidget(container);
+    QWidget *content = container->body();
     auto *layout = new QVBoxLayout(content);
     layout->setContentsMargins(16, 12, 16, 0);
     layout->setSpacing(12);

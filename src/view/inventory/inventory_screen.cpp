@@ -29,12 +29,17 @@ InventoryScreen::InventoryScreen(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("inventoryScreen"));
-    auto *yard = new QWidget;
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *container = new RightSideContainer(this);
+    outer->addWidget(container);
+    QWidget *content = container->body();
+
+    auto *yard = new QWidget(content);
     auto *yardLayout = new QHBoxLayout(yard);
     yardLayout->setContentsMargins(0, 0, 0, 0);
-    yardLayout->addWidget(dashboard_parts::glyph(QStringLiteral("location_on"), theme::red600, 18));
-    QLabel *code = theme::textLabel(CurrentYard::value(), theme::TextStyle::bodyStrong,
-                                          theme::textNearBlack);
+    yardLayout->addWidget(dashboard_parts::glyph(QStringLiteral("location_on"), theme::red600, 18, yard));
+    QLabel *code = theme::textLabel(CurrentYard::value(), theme::TextStyle::bodyStrong, theme::textNearBlack, yard);
     code->setObjectName(QStringLiteral("inventoryYard"));
     yardLayout->addWidget(code);
 
@@ -47,27 +52,22 @@ InventoryScreen::InventoryScreen(QWidget *parent)
         searchChanged();
     };
     options.onSearch = [] { searchChanged(); };
-    m_search = new BasicSearchField(options);
+    m_search = new BasicSearchField(options, content);
     m_search->setObjectName(QStringLiteral("inventorySearch"));
     // A search typed earlier stays in the field, and still filters.
     m_search->lineEdit()->blockSignals(true);
     m_search->lineEdit()->setText(DashboardController::to().packagingSearchText.value());
     m_search->lineEdit()->blockSignals(false);
 
-    auto *content = new QWidget;
     auto *layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new CustomizedAppBar(QStringLiteral("Inventory"), {yard, m_search}, false));
-    m_grid = new PackagingGrid;
-    auto *gridBox = new QWidget;
+    layout->addWidget(new CustomizedAppBar(QStringLiteral("Inventory"), {yard, m_search}, false, {}, content));
+    auto *gridBox = new QWidget(content);
     auto *gridLayout = new QVBoxLayout(gridBox);
     gridLayout->setContentsMargins(12, 8, 12, 8);
+    m_grid = new PackagingGrid(gridBox);
     gridLayout->addWidget(m_grid);
     layout->addWidget(gridBox, 1);
-
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new RightSideContainer(content));
 }
 
 } // namespace yard

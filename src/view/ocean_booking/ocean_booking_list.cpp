@@ -14,16 +14,17 @@ OceanBookingList::OceanBookingList(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("oceanBookingList"));
-    auto *content = new QWidget;
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *container = new RightSideContainer(this);
+    outer->addWidget(container);
+    QWidget *content = container->body();
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
     m_header = new OceanBookingHeader(content);
     column->addWidget(m_header);
     column->addStretch(1);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new RightSideContainer(content, this));
     // The grid comes in a turn of its own: the tap that opens the section
     // builds only the header.
     nextTurn(this, [this, column, content] {

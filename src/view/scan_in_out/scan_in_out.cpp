@@ -50,12 +50,13 @@ ScanInOut::ScanInOut(QWidget *parent)
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *content = new QWidget;
+    auto *container = new RightSideContainer(this);
+    outer->addWidget(container);
+    QWidget *content = container->body();
     content->setObjectName(QStringLiteral("scanInOutContent"));
     m_column = new QVBoxLayout(content);
     m_column->setContentsMargins(16, 12, 16, 12);
     m_column->setSpacing(12);
-    outer->addWidget(new RightSideContainer(content));
 
     m_count = new QLabel;
     m_count->setObjectName(QStringLiteral("scanCountPill"));

@@ -27,7 +27,11 @@ ScheduleView::ScheduleView(QWidget *parent)
 {
     setObjectName(QStringLiteral("scheduleView"));
     YardController &yard = YardController::to();
-    auto *content = new QWidget;
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *container = new RightSideContainer(this);
+    outer->addWidget(container);
+    QWidget *content = container->body();
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
@@ -79,10 +83,6 @@ ScheduleView::ScheduleView(QWidget *parent)
 
     m_grid = new ScheduleGrid(content);
     column->addWidget(m_grid, 1);
-
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new RightSideContainer(content, this));
 
     CurrentYard::follow(this, [this](const QString &yard) { redrawYard(yard); });
     redrawYard(CurrentYard::value());

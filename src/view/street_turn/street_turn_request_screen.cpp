@@ -39,11 +39,15 @@ StreetTurnRequestScreen::StreetTurnRequestScreen(QWidget *parent)
     setObjectName(QStringLiteral("streetTurnRequestScreen"));
     auto &list = streetTurns().requests;
 
-    auto *content = new QWidget;
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *container = new RightSideContainer(this);
+    outer->addWidget(container);
+    QWidget *content = container->body();
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
-    column->addWidget(_buildHeader());
+    column->addWidget(_buildHeader(content));
 
     m_cards = new PagedCardModel(
         &list, [&list](int i) { return QVariant::fromValue(StreetTurnCard::of(list.rows()[std::size_t(i)])); },
@@ -67,10 +71,6 @@ StreetTurnRequestScreen::StreetTurnRequestScreen(QWidget *parent)
     m_panel->view()->installEventFilter(this);
     column->addWidget(m_panel, 1);
 
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new RightSideContainer(content, this));
-
     // Each opening shows the requests as they stand now.
     launch(streetTurns().getStreetTurnRequests(), QStringLiteral("load street turn requests"));
 }
@@ -80,9 +80,9 @@ int StreetTurnRequestScreen::columnsFor(int width)
     return width >= 900 ? 3 : (width >= 500 ? 2 : 1);
 }
 
-QWidget *StreetTurnRequestScreen::_buildHeader()
+QWidget *StreetTurnRequestScreen::_buildHeader(QWidget *parent)
 {
-    auto *bar = new QWidget;
+    auto *bar = new QWidget(parent);
     bar->setObjectName(QStringLiteral("streetTurnHeader"));
     SectionHeader header(bar, {.margins = {4, 4, 4, 0}, .spacing = 10});
     QHBoxLayout *row = header.row();

@@ -52,7 +52,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QWidget *_buildHeader();
+    QWidget *_buildHeader(QWidget *parent);
     void _onConfirmPressed(int row);
     // Whether the dialog of the request on `row` opened (false: refused).
     bool confirmRequest(int row);

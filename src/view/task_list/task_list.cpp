@@ -14,7 +14,11 @@ TaskList::TaskList(QWidget *parent)
     setObjectName(QStringLiteral("taskList"));
     m_tabController = new TabController(3, 0, this);
 
-    auto *body = new QWidget;
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *container = new RightSideContainer(this);
+    layout->addWidget(container);
+    QWidget *body = container->body();
     body->setObjectName(QStringLiteral("taskListBody"));
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
@@ -23,10 +27,6 @@ TaskList::TaskList(QWidget *parent)
     column->addWidget(m_header);
     m_tabView = new TaskListTabView(m_tabController, body);
     column->addWidget(m_tabView, 1);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new RightSideContainer(body, this));
 }
 
 } // namespace yard

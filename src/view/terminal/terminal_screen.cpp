@@ -14,10 +14,14 @@ TerminalScreen::TerminalScreen(QWidget *parent)
 {
     setObjectName(QStringLiteral("terminalScreen"));
     m_form->start();
-    m_view = new GateFormView(m_form);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new RightSideContainer(m_view, this));
+    auto *container = new RightSideContainer(this);
+    outer->addWidget(container);
+    auto *column = new QVBoxLayout(container->body());
+    column->setContentsMargins(0, 0, 0, 0);
+    m_view = new GateFormView(m_form, container->body());
+    column->addWidget(m_view);
 }
 
 TerminalScreen::~TerminalScreen()

@@ -15,9 +15,10 @@ QWidget *scrollingScreenBody(QWidget *screen, const QString &name, QWidget *appB
     // viewport, is handed to the area as the area is styled.
     auto *layout = new QVBoxLayout(screen);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *panel = new QWidget;
+    auto *container = new RightSideContainer(screen);
+    layout->addWidget(container);
+    QWidget *panel = container->body();
     panel->setObjectName(name + QStringLiteral("Body"));
-    layout->addWidget(new RightSideContainer(panel, screen));
     auto *panelColumn = new QVBoxLayout(panel);
     panelColumn->setContentsMargins(0, 0, 0, 0);
     panelColumn->setSpacing(12);

@@ -132,7 +132,11 @@ InTransitView::InTransitView(QWidget *parent)
     // The search empties before the field shows it.
     c.openInTransit();
 
-    auto *content = new QWidget;
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *container = new RightSideContainer(this);
+    outer->addWidget(container);
+    QWidget *content = container->body();
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
@@ -186,9 +190,6 @@ InTransitView::InTransitView(QWidget *parent)
             arrive(row);
     });
     column->addWidget(m_panel, 1);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new RightSideContainer(content, this));
 }
 
 void InTransitView::arrive(int row)

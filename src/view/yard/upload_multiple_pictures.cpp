@@ -27,7 +27,11 @@ UploadMultiplePictures::UploadMultiplePictures(bool isInbound, QString equipment
     , m_work(new YardPictureUpload(isInbound, std::move(equipmentId), std::move(equipmentNumber), this))
 {
     setObjectName(QStringLiteral("uploadMultiplePictures"));
-    auto *content = new QWidget;
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *container = new RightSideContainer(this);
+    outer->addWidget(container);
+    QWidget *content = container->body();
     auto *page = new QVBoxLayout(content);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(8);
@@ -36,7 +40,11 @@ UploadMultiplePictures::UploadMultiplePictures(bool isInbound, QString equipment
     bar->setObjectName(QStringLiteral("uploadPicturesAppBar"));
     page->addWidget(bar);
 
-    auto *body = new QWidget;
+    auto *scroll = new QScrollArea(content);
+    scroll->setObjectName(QStringLiteral("uploadPicturesScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *body = new QWidget(scroll->viewport());
     body->setObjectName(QStringLiteral("uploadPicturesBody"));
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(16, 8, 16, 16);
@@ -69,10 +77,6 @@ UploadMultiplePictures::UploadMultiplePictures(bool isInbound, QString equipment
     }
     column->addStretch(1);
 
-    auto *scroll = new QScrollArea(content);
-    scroll->setObjectName(QStringLiteral("uploadPicturesScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(body);
     page->addWidget(scroll, 1);
 
@@ -82,10 +86,6 @@ UploadMultiplePictures::UploadMultiplePictures(bool isInbound, QString equipment
     page->addWidget(footer);
     m_watches.push_back(m_work->filledSlots.addNotifier([this] { updateSave(); }));
     updateSave();
-
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new RightSideContainer(content, this));
 
     connect(&OverlayManager::instance(), &OverlayManager::snackbarShown, this, [this](Snackbar *shown) {
         if (m_progress)

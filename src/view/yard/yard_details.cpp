@@ -251,7 +251,11 @@ YardDetails::YardDetails(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("yardDetails"));
-    auto *content = new QWidget;
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *container = new RightSideContainer(this);
+    outer->addWidget(container);
+    QWidget *content = container->body();
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
@@ -264,9 +268,6 @@ YardDetails::YardDetails(QWidget *parent)
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     column->addWidget(m_scroll, 1);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new RightSideContainer(content, this));
     m_watch = YardController::to().selectedYardEq.addNotifier([this] {
         if (m_drawn)
             redraw(Build::AtOnce);

@@ -93,25 +93,26 @@ YardView::YardView(SidebarController::ScreenFactory streetTurns, QWidget *parent
     , m_streetTurns(std::move(streetTurns))
 {
     setObjectName(QStringLiteral("yardView"));
-    auto *content = new QWidget;
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *container = new RightSideContainer(this);
+    outer->addWidget(container);
+    QWidget *content = container->body();
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    column->addWidget(buildHeader());
+    column->addWidget(buildHeader(content));
     m_grid = new YardGrid([](QWidget *parent) { return new YardDetails(parent); }, content);
     column->addWidget(m_grid, 1);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new RightSideContainer(content, this));
 
     // The section shows the first page again each time it opens.
     launch(YardController::to().getEquipmentYard(), QStringLiteral("yard equipment"));
 }
 
-QWidget *YardView::buildHeader()
+QWidget *YardView::buildHeader(QWidget *parent)
 {
     YardController &c = YardController::to();
-    auto *bar = new YardHeaderBar;
+    auto *bar = new YardHeaderBar(parent);
     bar->setObjectName(QStringLiteral("yardHeader"));
     SectionHeader header(bar, {.margins = {16, 8, 12, 8}, .spacing = 15});
     QHBoxLayout *row = header.row();

@@ -39,7 +39,7 @@ public:
     QLineEdit *equipmentSearch() const { return m_equipment; }
 
 private:
-    QWidget *buildHeader();
+    QWidget *buildHeader(QWidget *parent);
     void redrawYards();
 
     SidebarController::ScreenFactory m_streetTurns;

@@ -51,8 +51,9 @@ YardPlacementView::YardPlacementView(QWidget *parent)
     // parent restyles every widget in it.
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *content = new QWidget;
-    outer->addWidget(new RightSideContainer(content, this));
+    auto *container = new RightSideContainer(this);
+    outer->addWidget(container);
+    QWidget *content = container->body();
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVBoxLayout>
 
 namespace yard {
 
@@ -74,17 +75,16 @@ void CustomizedAppBar::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), theme::white);
 }
 
-RightSideContainer::RightSideContainer(QWidget *child, QWidget *parent)
+RightSideContainer::RightSideContainer(QWidget *parent)
     : QWidget(parent)
-    , m_child(child)
+    , m_body(new QWidget(this))
 {
     setObjectName(QStringLiteral("rightSideContainer"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     auto *layout = new QVBoxLayout(this);
     // 5 of margin outside the panel, 15 of room inside it.
     layout->setContentsMargins(20, 20, 20, 20);
-    if (child)
-        layout->addWidget(child);
+    layout->addWidget(m_body);
 }
 
 void RightSideContainer::paintEvent(QPaintEvent *)

@@ -32,19 +32,25 @@ private:
     QLabel *m_title = nullptr;
 };
 
-// The white content panel that fills a section's body.
+// The white content panel that fills a section's body. A screen makes it
+// first, under itself, and builds its content under `body()`: every widget
+// of the screen is then made inside the window it shows in, and the
+// application's style sheet styles each once (a tree built on its own and
+// put under a styled window afterwards is walked and styled again).
 class RightSideContainer : public QWidget
 {
     Q_OBJECT
 public:
-    explicit RightSideContainer(QWidget *child, QWidget *parent = nullptr);
-    QWidget *child() const { return m_child; }
+    explicit RightSideContainer(QWidget *parent);
+    // The widget the screen's content is made under; the screen gives it
+    // its name and its layout.
+    QWidget *body() const { return m_body; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QWidget *m_child;
+    QWidget *m_body;
 };
 
 } // namespace yard

@@ -494,23 +494,27 @@ DashboardReport::DashboardReport(QWidget *parent)
     , m_controller(DashboardController::to())
 {
     setObjectName(QStringLiteral("dashboardReport"));
-    m_refresh = dashboard_parts::button(QStringLiteral("refresh"), QStringLiteral("Refresh"), theme::lightBlue300);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *container = new RightSideContainer(this);
+    outer->addWidget(container);
+    QWidget *content = container->body();
+    m_refresh = dashboard_parts::button(QStringLiteral("refresh"), QStringLiteral("Refresh"), theme::lightBlue300, content);
     m_refresh->setObjectName(QStringLiteral("reportRefresh"));
-    m_print = dashboard_parts::button(QStringLiteral("print"), QStringLiteral("Print"), theme::blue600);
+    m_print = dashboard_parts::button(QStringLiteral("print"), QStringLiteral("Print"), theme::blue600, content);
     m_print->setObjectName(QStringLiteral("reportPrint"));
-    m_share = dashboard_parts::button(QStringLiteral("share"), QStringLiteral("Share"), theme::green600);
+    m_share = dashboard_parts::button(QStringLiteral("share"), QStringLiteral("Share"), theme::green600, content);
     m_share->setObjectName(QStringLiteral("reportShare"));
 
-    auto *content = new QWidget;
     auto *layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new CustomizedAppBar(QStringLiteral("Dashboard Report"), {m_refresh, m_print, m_share}));
+    layout->addWidget(new CustomizedAppBar(QStringLiteral("Dashboard Report"), {m_refresh, m_print, m_share}, true, {}, content));
 
-    auto *card = new dashboard_parts::Card;
+    auto *card = new dashboard_parts::Card(content);
     auto *cardLayout = new QVBoxLayout(card);
     cardLayout->setContentsMargins(12, 12, 12, 12);
-    m_body = new QStackedWidget;
-    auto *busy = new QWidget;
+    m_body = new QStackedWidget(card);
+    auto *busy = new QWidget(m_body);
     auto *busyLayout = new QVBoxLayout(busy);
     busyLayout->addStretch();
     busyLayout->addWidget(new CircularProgress(busy), 0, Qt::AlignCenter);
@@ -523,7 +527,7 @@ DashboardReport::DashboardReport(QWidget *parent)
     busyLayout->addStretch();
     m_body->addWidget(busy);
 
-    auto *failed = new QWidget;
+    auto *failed = new QWidget(m_body);
     auto *failedLayout = new QVBoxLayout(failed);
     failedLayout->addStretch();
     failedLayout->addWidget(dashboard_parts::glyph(QStringLiteral("error"), theme::red600, 48), 0, Qt::AlignCenter);
@@ -541,7 +545,7 @@ DashboardReport::DashboardReport(QWidget *parent)
     failedLayout->addStretch();
     m_body->addWidget(failed);
 
-    auto *preview = new QWidget;
+    auto *preview = new QWidget(m_body);
     auto *previewLayout = new QVBoxLayout(preview);
     previewLayout->setContentsMargins(0, 0, 0, 0);
     m_band = theme::textLabel(QString(), theme::TextStyle::bodyStrong, Qt::white);
@@ -554,20 +558,16 @@ DashboardReport::DashboardReport(QWidget *parent)
         m_band->setPalette(palette);
     }
     previewLayout->addWidget(m_band);
-    auto *pages = new QWidget;
+    auto *scroll = new QScrollArea(preview);
+    auto *pages = new QWidget(scroll->viewport());
     m_pagesLayout = new QVBoxLayout(pages);
     m_pagesLayout->setSpacing(12);
-    auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setWidget(pages);
     previewLayout->addWidget(scroll, 1);
     m_body->addWidget(preview);
     cardLayout->addWidget(m_body);
     layout->addWidget(card, 1);
-
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new RightSideContainer(content));
 
     auto generate = [this] { launch(_generateReport(), QStringLiteral("inbound report")); };
     connect(m_refresh, &QPushButton::clicked, this, generate);

@@ -155,6 +155,12 @@ void CardGridView::setCardDelegate(CardDelegate *delegate)
 {
     m_delegate = delegate;
     setItemDelegate(delegate);
+    // A card measured again (built later than the grid first measured it)
+    // moves the ones under it.
+    connect(delegate, &QAbstractItemDelegate::sizeHintChanged, this, [this, delegate] {
+        if (m_delegate == delegate)
+            relayout();
+    });
     relayout();
 }
 

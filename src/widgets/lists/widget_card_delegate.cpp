@@ -1,9 +1,11 @@
 #include "widgets/lists/widget_card_delegate.h"
 
+#include "utils/turn_queue.h"
 #include "widgets/chrome/tappable_box.h"
 #include "widgets/theme.h"
 
 #include <QAbstractItemModel>
+#include <QAbstractScrollArea>
 #include <QLayout>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -33,6 +35,55 @@ void WidgetCardDelegate::forget()
     for (const auto &card : std::as_const(m_cards))
         card->hide();
     m_cards.clear();
+    m_guessed.clear();
+}
+
+bool WidgetCardDelegate::inFirstScreen(const QModelIndex &index, int width) const
+{
+    const auto *view = qobject_cast<const QWidget *>(parent());
+    if (!view || width != m_width)
+        return true;
+    // The room the cards show in: at most the window's height, and the
+    // height of the nearest area that scrolls the grid (one around it, where
+    // the grid takes its whole height, or else the grid itself).
+    int room = view->window()->height();
+    const QAbstractScrollArea *area = nullptr;
+    for (const QWidget *w = view->parentWidget(); w && !area; w = w->parentWidget())
+        area = qobject_cast<const QAbstractScrollArea *>(w);
+    if (!area)
+        area = qobject_cast<const QAbstractScrollArea *>(view);
+    if (area && area->isVisible() && area->viewport()->height() > 0)
+        room = qMin(room, area->viewport()->height());
+    int top = 0;
+    for (int row = 0; row < index.row(); ++row) {
+        const auto card = m_cards.constFind(row);
+        if (card == m_cards.cend())
+            return false;
+        top += (*card)->height() + m_margins.top() + m_margins.bottom();
+        if (top >= room)
+            return false;
+    }
+    return true;
+}
+
+void WidgetCardDelegate::buildWaiting()
+{
+    m_turnQueued = false;
+    if (!m_model || m_guessed.isEmpty())
+        return;
+    int row = m_model->rowCount();
+    for (auto it = m_guessed.cbegin(); it != m_guessed.cend(); ++it)
+        row = qMin(row, it.key());
+    const int guessed = m_guessed.take(row);
+    if (row < m_model->rowCount() && !m_cards.contains(row)) {
+        const QModelIndex index = m_model->index(row, 0);
+        if (cardAt(index, m_width)->height() != guessed)
+            Q_EMIT sizeHintChanged(index);
+    }
+    if (!m_guessed.isEmpty()) {
+        m_turnQueued = true;
+        nextTurn(this, [this] { buildWaiting(); });
+    }
 }
 
 QRect WidgetCardDelegate::cardRect(const QRect &row)
@@ -106,6 +157,21 @@ QWidget *WidgetCardDelegate::cardAt(const QModelIndex &index, int width) const
         if (card->layout())
             card->layout()->activate();
     }
+    // Built before its turn (painted or tapped): the grid measures its row
+    // again, once this paint or tap is over.
+    if (const auto guessed = m_guessed.constFind(index.row()); guessed != m_guessed.cend()) {
+        const bool moved = *guessed != height;
+        m_guessed.erase(guessed);
+        if (moved) {
+            auto *self = const_cast<WidgetCardDelegate *>(this);
+            QMetaObject::invokeMethod(
+                self, [self, row = QPersistentModelIndex(index)] {
+                    if (row.isValid())
+                        Q_EMIT self->sizeHintChanged(row);
+                },
+                Qt::QueuedConnection);
+        }
+    }
     return card.get();
 }
 
@@ -115,6 +181,19 @@ QSize WidgetCardDelegate::sizeHint(const QStyleOptionViewItem &option, const QMo
     if (index.data(card_roles::Placeholder).toBool())
         return {width, kPlaceholderHeight};
     const QMargins margins = marginsOf(index);
+    if (!m_cards.contains(index.row()) && !m_cards.isEmpty() && !inFirstScreen(index, width)) {
+        // As high as the card above it, until its turn.
+        const auto above = m_cards.constFind(index.row() - 1);
+        const int height = m_guessed.value(
+            index.row(), above != m_cards.cend() ? (*above)->height() : m_cards.cbegin().value()->height());
+        m_guessed.insert(index.row(), height);
+        if (!m_turnQueued) {
+            m_turnQueued = true;
+            auto *self = const_cast<WidgetCardDelegate *>(this);
+            nextTurn(self, [self] { self->buildWaiting(); });
+        }
+        return {width, height + margins.top() + margins.bottom()};
+    }
     return {width, cardAt(index, width)->height() + margins.top() + margins.bottom()};
 }
 

@@ -24,6 +24,12 @@ namespace yard {
 // A placeholder row is the shimmer, kPlaceholderHeight high and the whole
 // width.
 //
+// The cards the grid's visible height can show are built when the grid
+// measures them; a card further down is measured as high as the last one built until
+// its own turn builds it (one card a turn), and the grid lays it out again
+// then, so that a long reply costs no long turn. A card painted or tapped
+// before its turn is built at once.
+//
 // A child of a card that takes taps of its own carries its part's name in
 // the "cardPart" property: a tap on it (or on anything inside it) is a tap
 // on that part; a tap elsewhere on the card is on "card".
@@ -63,11 +69,20 @@ private:
     // missing.
     QWidget *cardAt(const QModelIndex &index, int width) const;
     void forget();
+    // Whether the card of `index` may show without scrolling: the cards
+    // before it, all built, take less than the height the grid shows.
+    bool inFirstScreen(const QModelIndex &index, int width) const;
+    // Builds the next card that waits (one a turn).
+    void buildWaiting();
 
     QPointer<QAbstractItemModel> m_model;
     Build m_build;
     mutable QHash<int, std::shared_ptr<QWidget>> m_cards;
     mutable int m_width = 0;
+    // The height given for each row whose card waits for its turn, and
+    // whether a turn is queued for them.
+    mutable QHash<int, int> m_guessed;
+    mutable bool m_turnQueued = false;
     // The room around the card in the row of `index`.
     QMargins marginsOf(const QModelIndex &index) const;
 

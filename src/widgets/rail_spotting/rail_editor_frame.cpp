@@ -230,8 +230,14 @@ RailEditorFrame::RailEditorFrame(RailEditorOptions options, QWidget *parent)
             go();
     });
 
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *container = new RightSideContainer(this);
+    outer->addWidget(container);
+    QWidget *content = container->body();
+
     // The app bar's actions: the unsaved badge, the yard, Reset and Save.
-    m_unsaved = new QWidget;
+    m_unsaved = new QWidget(content);
     m_unsaved->setObjectName(name + QStringLiteral("Unsaved"));
     auto *unsavedRow = new QHBoxLayout(m_unsaved);
     unsavedRow->setContentsMargins(0, 0, 0, 0);
@@ -240,18 +246,18 @@ RailEditorFrame::RailEditorFrame(RailEditorOptions options, QWidget *parent)
     m_unsavedText = theme::textLabel(QString(), theme::TextStyle::bodyStrong, theme::updateOrange,
                                      name + QStringLiteral("UnsavedText"), m_unsaved);
     unsavedRow->addWidget(m_unsavedText);
-    auto *spacer = new QWidget;
+    auto *spacer = new QWidget(content);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    auto *yardBox = new QWidget;
+    auto *yardBox = new QWidget(content);
     auto *yardRow = new QHBoxLayout(yardBox);
     yardRow->setContentsMargins(0, 0, 0, 0);
     yardRow->setSpacing(4);
     yardRow->addWidget(new GlyphLabel(QStringLiteral("location_on"), theme::accentRed, 20, yardBox));
     m_yard = theme::textLabel(QString(), theme::TextStyle::leadStrong, theme::textNearBlack, name + QStringLiteral("Yard"), yardBox);
     yardRow->addWidget(m_yard);
-    auto *gap12 = new QWidget;
+    auto *gap12 = new QWidget(content);
     gap12->setFixedWidth(12);
-    m_reset = new TappableBox;
+    m_reset = new TappableBox(content);
     m_reset->setObjectName(name + QStringLiteral("Reset"));
     m_reset->setFill(theme::pickerFill);
     m_reset->setRadius(8);
@@ -262,9 +268,9 @@ RailEditorFrame::RailEditorFrame(RailEditorOptions options, QWidget *parent)
     resetRow->addWidget(new GlyphLabel(QStringLiteral("undo"), theme::textNearBlack, 18, m_reset));
     resetRow->addWidget(theme::textLabel(QStringLiteral("Reset"), theme::TextStyle::bodyStrong, theme::textNearBlack, QString(), m_reset));
     m_reset->setOnTap([] { railOfFrame().resetToOriginal(); });
-    auto *gap8 = new QWidget;
+    auto *gap8 = new QWidget(content);
     gap8->setFixedWidth(8);
-    m_save = new TappableBox;
+    m_save = new TappableBox(content);
     m_save->setObjectName(name + QStringLiteral("Save"));
     m_save->setRadius(8);
     m_save->setFixedHeight(40);
@@ -285,12 +291,11 @@ RailEditorFrame::RailEditorFrame(RailEditorOptions options, QWidget *parent)
             m_options.onSave();
     });
 
-    auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     column->addWidget(new CustomizedAppBar(m_options.title, {m_unsaved, spacer, yardBox, gap12, m_reset, gap8, m_save}, true,
-                                           [this] { onBack(); }));
+                                           [this] { onBack(); }, content));
 
     m_area = new QWidget(content);
     m_pages = new QStackedLayout(m_area);
@@ -321,10 +326,6 @@ RailEditorFrame::RailEditorFrame(RailEditorOptions options, QWidget *parent)
     // the screen never has, then built again.
     m_area->installEventFilter(this);
     column->addWidget(m_area, 1);
-
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new RightSideContainer(content, this));
 
     RailSpottingController &c = railOfFrame();
     connect(&c, &RailSpottingController::trackSlotsChanged, this, &RailEditorFrame::redraw);

@@ -73,9 +73,9 @@ QWidget *emptyPage(const QString &message)
 // the records of the last one), then a card per record built by `card`, or
 // the empty message; not pulled.
 ListPanel *cardList(LoadState *load, LoadCardModel *model, WidgetCardDelegate::Build card, const QString &name,
-                    const QString &emptyMessage)
+                    const QString &emptyMessage, QWidget *parent)
 {
-    auto *panel = new ListPanel(load, model);
+    auto *panel = new ListPanel(load, model, ListPanel::Layout::Scrolling, parent);
     panel->setObjectName(name);
     panel->view()->setSingleColumn();
     panel->view()->setCardDelegate(new WidgetCardDelegate(model, std::move(card), panel->view()));
@@ -100,7 +100,11 @@ LoadingInstruction::LoadingInstruction(LoadingTaskRecord taskData, bool isPrint,
         controller.selectedBooking = Bookings::empty();
     }
 
-    auto *body = new QWidget;
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *container = new RightSideContainer(this);
+    layout->addWidget(container);
+    QWidget *body = container->body();
     body->setObjectName(QStringLiteral("loadingInstructionBody"));
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
@@ -110,9 +114,9 @@ LoadingInstruction::LoadingInstruction(LoadingTaskRecord taskData, bool isPrint,
     auto *next = new NextButton([self] {
         if (self)
             launch(self->proceed(), QStringLiteral("loading instruction next"));
-    });
+    }, body);
     next->setObjectName(QStringLiteral("loadingInstructionNext"));
-    column->addWidget(new CustomizedAppBar(titleFor(m_taskData), {next}));
+    column->addWidget(new CustomizedAppBar(titleFor(m_taskData), {next}, true, {}, body));
 
     const auto instructions = [&controller] { return &controller.loadingInstructionModel.value().data; };
     const auto bookings = [&controller] { return &controller.bookingModel.value().data; };
@@ -131,7 +135,7 @@ LoadingInstruction::LoadingInstruction(LoadingTaskRecord taskData, bool isPrint,
             const auto &selected = controller.selectedLoadingInstruction.value();
             return instructionCard(d, d.loadingInstructionId == selected.loadingInstructionId, m_isPrint);
         },
-        QStringLiteral("instructionList"), QStringLiteral("No loading instructions found"));
+        QStringLiteral("instructionList"), QStringLiteral("No loading instructions found"), body);
     connect(m_instructions, &ListPanel::tapped, this, [this, instructions](int row, const QString &) {
         if (row < int(instructions()->size()))
             tapInstruction(instructions()->at(std::size_t(row)));
@@ -151,7 +155,7 @@ LoadingInstruction::LoadingInstruction(LoadingTaskRecord taskData, bool isPrint,
             const Bookings &b = bookings()->at(std::size_t(index.row()));
             return bookingCard(b, b.id == controller.selectedBooking.value().id);
         },
-        QStringLiteral("bookingList"), QStringLiteral("Select loading instructions to see bookings"));
+        QStringLiteral("bookingList"), QStringLiteral("Select loading instructions to see bookings"), body);
     connect(m_bookings, &ListPanel::tapped, this, [this, bookings](int row, const QString &) {
         if (row < int(bookings()->size()))
             tapBooking(bookings()->at(std::size_t(row)));
@@ -163,10 +167,6 @@ LoadingInstruction::LoadingInstruction(LoadingTaskRecord taskData, bool isPrint,
     lists->addWidget(m_bookings, 1);
     m_bookings->setVisible(m_showBookings);
     column->addLayout(lists, 1);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new RightSideContainer(body, this));
 
     // A new choice marks its card.
     m_watches[0] = controller.selectedLoadingInstruction.addNotifier([this] { m_instructionCards->contentChanged(); });

@@ -48,38 +48,39 @@ TemporaryStorageToOutbound::TemporaryStorageToOutbound(temporary_storage::Datum 
     launch(InboundTransloadController::to().getTransloadBooking(orderId), QStringLiteral("load-out bookings"));
 
     TransferColumn column(this);
-    auto *loadedLabel = new QLabel(QStringLiteral("Loaded"));
+    QWidget *parts = column.content();
+    auto *loadedLabel = new QLabel(QStringLiteral("Loaded"), parts);
     loadedLabel->setObjectName(QStringLiteral("loadedSwitchLabel"));
     loadedLabel->setTextFormat(Qt::PlainText);
     loadedLabel->setFont(theme::font(theme::TextStyle::leadStrong));
-    m_switch = new ToggleSwitch;
+    m_switch = new ToggleSwitch(parts);
     m_switch->setObjectName(QStringLiteral("loadedSwitch"));
     connect(m_switch, &ToggleSwitch::toggled, this, [this](bool on) { onLoadedChanged(on); });
-    column.add(new CustomizedAppBar(QStringLiteral("Load out temporary storage"), {loadedLabel, m_switch}));
+    column.add(new CustomizedAppBar(QStringLiteral("Load out temporary storage"), {loadedLabel, m_switch}, true, {}, parts));
 
     m_pallets = new PalletListWidget(m_row, [this](const QList<temporary_storage::Pallet> &pallets) {
         m_selectedPallets = pallets;
-    });
+    }, parts);
     column.add(transferCard(m_pallets));
-    column.add(new EmployeeSelection(true, false));
+    column.add(new EmployeeSelection(true, false, parts));
     m_bookings = new BookingListWidget(orderId, m_selectedBooking,
-                                       [this](const TransloadBookingDatum &booking) { selectBooking(booking); });
+                                       [this](const TransloadBookingDatum &booking) { selectBooking(booking); }, parts);
     column.add(transferCard(m_bookings));
     m_containers = new ContainerListWidget(m_selectedContainer,
-                                           [this](const OutboundEquipementDatum &container) { tapContainer(container); });
+                                           [this](const OutboundEquipementDatum &container) { tapContainer(container); }, parts);
     m_containerCard = transferCard(m_containers);
     column.add(m_containerCard);
     m_pictures = new PicturePickerWidget(m_slots, [this](int index, const QString &type, const QString &file) {
         setSlotPicture(index, type, file);
-    });
+    }, parts);
     m_picturesCard = transferCard(m_pictures);
     column.add(m_picturesCard);
-    m_noteSealHolder = new QWidget;
+    m_noteSealHolder = new QWidget(parts);
     m_noteSealLayout = new QVBoxLayout(m_noteSealHolder);
     m_noteSealLayout->setContentsMargins(0, 0, 0, 0);
     column.add(m_noteSealHolder);
     rebuildNoteSealRow();
-    m_save = transferSaveButton();
+    m_save = transferSaveButton(parts);
     m_save->setAction([this] { return save(); });
     column.add(m_save);
     column.finish();

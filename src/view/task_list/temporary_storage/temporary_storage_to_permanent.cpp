@@ -38,15 +38,16 @@ TemporaryStorageToPermanent::TemporaryStorageToPermanent(temporary_storage::Datu
     InspectionController::to().chooseCrew(QStringList());
 
     TransferColumn column(this);
-    column.add(new CustomizedAppBar(QStringLiteral("To permanent storage")));
+    QWidget *parts = column.content();
+    column.add(new CustomizedAppBar(QStringLiteral("To permanent storage"), {}, true, {}, parts));
     m_pallets = new PalletListWidget(m_row, [this](const QList<temporary_storage::Pallet> &pallets) {
         m_selectedPallets = pallets;
-    });
+    }, parts);
     column.add(transferCard(m_pallets));
-    column.add(new EmployeeSelection(true, false));
-    m_noteSeal = new NoteSealInputRow(m_showSeal, m_sealNumber, m_notes);
+    column.add(new EmployeeSelection(true, false, parts));
+    m_noteSeal = new NoteSealInputRow(m_showSeal, m_sealNumber, m_notes, parts);
     column.add(m_noteSeal);
-    m_save = transferSaveButton();
+    m_save = transferSaveButton(parts);
     m_save->setAction([this] { return save(); });
     column.add(m_save);
     column.finish();

@@ -1,10 +1,10 @@
 #include "view/task_list/temporary_storage/transfer_screen_parts.h"
 
+#include "widgets/box_shadow.h"
 #include "widgets/buttons/animated_button.h"
 #include "widgets/chrome/customized_app_bar.h"
 #include "widgets/theme.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -15,18 +15,22 @@ TransferColumn::TransferColumn(QWidget *screen)
 {
     auto *outer = new QVBoxLayout(screen);
     outer->setContentsMargins(0, 0, 0, 0);
-    m_scroll = new QScrollArea;
+    auto *container = new RightSideContainer(screen);
+    outer->addWidget(container);
+    auto *body = new QVBoxLayout(container->body());
+    body->setContentsMargins(0, 0, 0, 0);
+    m_scroll = new QScrollArea(container->body());
     m_scroll->setObjectName(QStringLiteral("transferScrollArea"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_content = new QWidget;
+    m_content = new QWidget(m_scroll->viewport());
     m_content->setObjectName(QStringLiteral("transferColumn"));
     m_column = new QVBoxLayout(m_content);
     m_column->setContentsMargins(8, 8, 8, 8);
     m_column->setSpacing(10);
     m_scroll->setWidget(m_content);
-    outer->addWidget(new RightSideContainer(m_scroll, screen));
+    body->addWidget(m_scroll);
 }
 
 void TransferColumn::add(QWidget *part)
@@ -41,13 +45,15 @@ void TransferColumn::finish()
 
 QWidget *transferCard(QWidget *content)
 {
-    auto *card = new QWidget;
+    // Made where its content already is (the column), so that the content
+    // only moves within the window it shows in.
+    auto *card = new QWidget(content->parentWidget());
     card->setObjectName(QStringLiteral("transferCard"));
     card->setAttribute(Qt::WA_StyledBackground);
-    auto *shadow = new QGraphicsDropShadowEffect(card);
-    shadow->setBlurRadius(12);
-    shadow->setOffset(0, 2);
-    shadow->setColor(theme::softShadow);
+    // The kept shadow of a rounded box of the card's size: painting the card
+    // blurs nothing.
+    auto *shadow = new BoxShadowEffect(theme::softShadow, 2, 12, card);
+    shadow->setBox(10, theme::white, QColor(), 0);
     card->setGraphicsEffect(shadow);
     auto *layout = new QVBoxLayout(card);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -65,9 +71,9 @@ QLabel *transferPanelTitle(const QString &text)
     return label;
 }
 
-AnimatedButton *transferSaveButton()
+AnimatedButton *transferSaveButton(QWidget *parent)
 {
-    auto *button = new AnimatedButton(QStringLiteral("Save"));
+    auto *button = new AnimatedButton(QStringLiteral("Save"), parent);
     button->setObjectName(QStringLiteral("transferSaveButton"));
     button->setFixedHeight(50);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

@@ -12,7 +12,8 @@ namespace yard {
 class AnimatedButton;
 
 // The body of a transfer screen: the white right-side panel holding one
-// scrolling column, 10 between its parts and a margin of 8.
+// scrolling column, 10 between its parts and a margin of 8. The parts are
+// best made under content(), the column they show in.
 class TransferColumn
 {
 public:
@@ -34,6 +35,6 @@ QWidget *transferCard(QWidget *content);
 // A panel title: 18 point, bold.
 QLabel *transferPanelTitle(const QString &text);
 // The green "Save" button, 50 high, full width.
-AnimatedButton *transferSaveButton();
+AnimatedButton *transferSaveButton(QWidget *parent = nullptr);
 
 } // namespace yard
