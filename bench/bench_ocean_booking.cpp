@@ -7,6 +7,7 @@
 #include "model/ocean_booking/ocean_booking.h"
 #include "model/ocean_booking/ocean_booking_row.h"
 #include "utils/json.h"
+#include "utils/packed_json.h"
 
 #include "platform/process_setup.h"
 
@@ -114,6 +115,9 @@ int main(int argc, char **argv)
         return 1;
     }
     std::printf("reply size: %.2f MB, %d bookings\n", reply.size() / 1e6, kRows);
+    printWorkerShare("compressing the text a page keeps", reply, [&reply] {
+        PackedJson::ofMember(reply, "data").compressNow();
+    });
     return runParseRatio(argc, argv, reply, "BM_ParseIntoOceanBookings", "records", [](const QByteArray &bytes) {
         auto model = OceanBooking::fromReply(json::parse(bytes), bytes);
         benchmark::DoNotOptimize(model);

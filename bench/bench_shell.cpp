@@ -143,8 +143,7 @@ int main(int argc, char **argv)
     }
     QTemporaryDir dir;
     qputenv("YARD_STORE_FILE", dir.filePath(QStringLiteral("store.json")).toUtf8());
-    qputenv("YARD_API_BASE_URL", standin.baseUrl().toString(QUrl::StripTrailingSlash).toUtf8());
-    qputenv("YARD_FILE_STORE_URL", standin.baseUrl().toString(QUrl::StripTrailingSlash).toUtf8());
+    yard::bench::pointProgramAt(standin);
     qputenv("YARD_KEYCHAIN_SERVICE", "yard-bench-shell");
     qputenv("YARD_CRASH_REPORT_ADDRESS", "");
     Settings::reload();

@@ -2,6 +2,7 @@
 // of the same bytes. Target: records cost at most 1.5x the parse.
 #include "model/task_list/inbound_row.h"
 #include "utils/json.h"
+#include "utils/packed_json.h"
 
 #include "platform/process_setup.h"
 
@@ -61,6 +62,9 @@ int main(int argc, char **argv)
     yard::prepareProcess(); // as the application does at start
     const QByteArray reply = makeReply(1000);
     std::printf("reply size: %.1f MB, 1000 inbound rows\n", reply.size() / 1e6);
+    printWorkerShare("compressing the text a page keeps", reply, [&reply] {
+        PackedJson::ofMember(reply, "data").compressNow();
+    });
     return runParseRatio(argc, argv, reply, "BM_ParseIntoInboundRows", "records", [](const QByteArray &bytes) {
         // As the list reads a reply: its records packed as the text has them.
         auto model = InboundTaskModel::fromReply(json::parse(bytes), bytes);

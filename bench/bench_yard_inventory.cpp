@@ -4,7 +4,7 @@
 // tracking, a current movement, a transload booking, a cargo, pictures and
 // inspections), read into records against the bare parse of the same bytes,
 // as the program reads a page: from the reply's document beside the text it
-// came in. Target: the records cost at most 2 times the parse.
+// came in. Target: the records cost at most 1.5 times the parse.
 //
 // Appending: the section's grid shown offscreen over the controller's list,
 // its pages of 21 served by the tests' fake back end over loopback. The UI
@@ -24,6 +24,7 @@
 #include "model/yard/yard_equipment.h"
 #include "services/yard/yard_service.h"
 #include "utils/json.h"
+#include "utils/packed_json.h"
 #include "widgets/lists/card_grid_view.h"
 #include "widgets/lists/list_panel.h"
 #include "widgets/yard/yard_grid.h"
@@ -44,8 +45,8 @@ constexpr int kRows = 1000;
 constexpr int kPageRows = 21;
 constexpr int kAppendedPage = 10;
 constexpr int kAppendRounds = 15;
-// At most this many times the bare parse (the section's own target).
-constexpr double kInventoryRecordsPerParse = 2.0;
+// At most this many times the bare parse, as every reader.
+constexpr double kInventoryRecordsPerParse = kRecordsPerParse;
 constexpr double kPage10PerPage1 = 1.0;
 
 QByteArray inventoryDate(int day, int hour)
@@ -231,6 +232,9 @@ int main(int argc, char **argv)
         return 1;
     }
     std::printf("reply size: %.2f MB, %d records\n", reply.size() / 1e6, kRows);
+    printWorkerShare("compressing the text a page keeps", reply, [&reply] {
+        PackedJson::ofMember(reply, "data").compressNow();
+    });
     return runParseRatio(
         argc, argv, reply, "BM_ParseIntoYardRecords", "yard inventory records",
         [](const QByteArray &bytes) {

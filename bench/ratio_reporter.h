@@ -62,6 +62,32 @@ inline double threadSeconds()
 #endif
 }
 
+// Work a reading leaves to a worker (compressing the text a page keeps):
+// its processor time beside the bare parse of `reply`, each the median of 5
+// runs, printed without a target, since the reading no longer waits for it.
+inline void printWorkerShare(const char *what, const QByteArray &reply, const std::function<void()> &work)
+{
+    const auto median = [](const std::function<void()> &run) {
+        std::vector<double> seconds;
+        for (int i = 0; i < 5; ++i) {
+            const double start = threadSeconds();
+            run();
+            seconds.push_back(threadSeconds() - start);
+        }
+        std::sort(seconds.begin(), seconds.end());
+        return seconds[seconds.size() / 2];
+    };
+    const double bare = median([&reply] {
+        boost::system::error_code ec;
+        auto v = boost::json::parse(boost::json::string_view(reply.constData(), std::size_t(reply.size())), ec);
+        benchmark::DoNotOptimize(v);
+    });
+    const double worker = median(work);
+    std::printf("%s, on a worker after the reading: %.1f ms of processor time, %.2fx the bare parse (%.1f ms); "
+                "no target\n",
+                what, worker * 1e3, bare > 0 ? worker / bare : 0.0, bare * 1e3);
+}
+
 // A reading benchmark: "BM_BareParse" parses `reply` with Boost.JSON alone,
 // `measured` reads it into the application's records with `read` (which
 // hands its result to benchmark::DoNotOptimize); both print. Then the ratio

@@ -43,16 +43,16 @@
 
 namespace yard::bench {
 
-// Starts the program as the application does, pointed at `standin`: a
-// throw-away store in `dir` and a credential-store entry of its own
-// (`keychainService`), the settings read, the theme, the UI hooks and the
-// main configuration; nobody signed in, and no wait before a sign-in.
+// Starts the program as the application does, pointed at `standin` as ./run
+// points it (pointProgramAt(): https, its CA file trusted): a throw-away
+// store in `dir` and a credential-store entry of its own (`keychainService`),
+// the settings read, the theme, the UI hooks and the main configuration;
+// nobody signed in, and no wait before a sign-in.
 inline void startAgainst(QApplication &app, const StandinProcess &standin, const QTemporaryDir &dir,
                          const char *keychainService)
 {
     qputenv("YARD_STORE_FILE", dir.filePath(QStringLiteral("store.json")).toUtf8());
-    qputenv("YARD_API_BASE_URL", standin.baseUrl().toString(QUrl::StripTrailingSlash).toUtf8());
-    qputenv("YARD_FILE_STORE_URL", standin.baseUrl().toString(QUrl::StripTrailingSlash).toUtf8());
+    pointProgramAt(standin);
     qputenv("YARD_KEYCHAIN_SERVICE", keychainService);
     qputenv("YARD_CRASH_REPORT_ADDRESS", "");
     Settings::reload();

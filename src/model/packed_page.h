@@ -3,7 +3,7 @@
 #include "model/record_fields.h"
 #include "utils/packed_json.h"
 
-#include <QByteArrayView>
+#include <QByteArray>
 
 #include <memory>
 #include <vector>
@@ -14,10 +14,11 @@ namespace yard::records {
 // beside what the row shows): read as every list reply is, each row reading
 // its record strictly, then the page's records packed together, so that a
 // page of rows keeps its records in one piece of about a fifth of their
-// text. With `text`, the JSON text `v` was read from, the page packs that
-// text as it came instead of writing its records out again.
+// text. With `text`, the JSON text `v` was read from, the page keeps that
+// text as it came (compressed on a worker after the reading) instead of
+// writing its records out again.
 template <typename Page>
-Page packedPageFromJson(const boost::json::value &v, QByteArrayView text = {})
+Page packedPageFromJson(const boost::json::value &v, const QByteArray &text = {})
 {
     Page page;
     {

@@ -10,7 +10,6 @@
 #include "net/service_error.h"
 
 #include <QByteArray>
-#include <QByteArrayView>
 #include <QList>
 #include <QString>
 
@@ -188,7 +187,7 @@ concept ListReply = requires(const Record &reply) {
 // false fails (CallRules::refuseUnsuccessful).
 template <typename Record>
 QCoro::Task<Record> fetchWithText(HttpRequest request, CallRules rules,
-                                  std::function<Record(const boost::json::value &, QByteArrayView)> reader)
+                                  std::function<Record(const boost::json::value &, const QByteArray &)> reader)
 {
     if (!rules.refuseUnsuccessful)
         rules.refuseUnsuccessful = ListReply<Record>;
@@ -201,7 +200,7 @@ QCoro::Task<Record> fetchWithText(HttpRequest request, CallRules rules,
         std::optional<std::size_t> cut;
         if constexpr (ListReply<Record>)
             cut = cutListRows(document.document);
-        return reader(document.document, cut ? QByteArrayView() : QByteArrayView(document.text));
+        return reader(document.document, cut ? QByteArray() : document.text);
     };
     if (reply->text.size() < kReadAwayBytes) {
         co_return service_call::read<Record>(reply->document, rules, path,
@@ -231,7 +230,7 @@ QCoro::Task<Record> fetchWithText(HttpRequest request, CallRules rules,
 // A record that reads itself beside the text it came in (a list that keeps
 // its records as they came, not written out again).
 template <typename Record>
-concept ReadsReplyText = requires(const boost::json::value &document, QByteArrayView text) {
+concept ReadsReplyText = requires(const boost::json::value &document, const QByteArray &text) {
     { Record::fromReply(document, text) } -> std::same_as<Record>;
 };
 
@@ -243,7 +242,7 @@ QCoro::Task<Record> fetch(HttpRequest request, CallRules rules,
                           std::function<Record(const boost::json::value &)> reader)
 {
     return fetchWithText<Record>(std::move(request), std::move(rules),
-                                 [reader = std::move(reader)](const boost::json::value &document, QByteArrayView) {
+                                 [reader = std::move(reader)](const boost::json::value &document, const QByteArray &) {
                                      return reader(document);
                                  });
 }

@@ -1,5 +1,7 @@
 #include "platform/tls_trust.h"
 
+#include "platform/tricks.h"
+
 #include <QDebug>
 #include <QFuture>
 #include <QMutex>
@@ -20,6 +22,26 @@ namespace yard::tls_trust {
 
 namespace {
 
+// The system's certificate authorities. Where the system keeps them all in
+// one bundle as well as a file each (Linux distributions), the bundle alone
+// is read ("ca-bundle"): the store read file by file holds each authority
+// twice, and every copy read is parsed, and its memory kept, before the
+// copies are dropped.
+QList<QSslCertificate> systemAuthorities()
+{
+#ifdef Q_OS_LINUX
+    if (!tricks::isOn(tricks::Trick::CaBundle))
+        return QSslConfiguration::systemCaCertificates();
+    for (const char *bundle : {"/etc/ssl/certs/ca-certificates.crt", "/etc/pki/tls/certs/ca-bundle.crt",
+                               "/etc/ssl/ca-bundle.pem", "/etc/ssl/cert.pem"}) {
+        QList<QSslCertificate> authorities = QSslCertificate::fromPath(QString::fromLatin1(bundle), QSsl::Pem);
+        if (!authorities.isEmpty())
+            return authorities;
+    }
+#endif
+    return QSslConfiguration::systemCaCertificates();
+}
+
 // Sets the default configuration from the file. Runs on a worker: it loads
 // the TLS back end and reads the system's certificate store.
 void apply(const QString &caFile)
@@ -36,7 +58,7 @@ void apply(const QString &caFile)
         // Named in full: a configuration given its own list no longer looks
         // up the system's on demand.
         QList<QSslCertificate> trusted = atStart.caCertificates();
-        for (const QSslCertificate &certificate : QSslConfiguration::systemCaCertificates() + added) {
+        for (const QSslCertificate &certificate : systemAuthorities() + added) {
             if (!trusted.contains(certificate))
                 trusted << certificate;
         }

@@ -18,6 +18,7 @@ constexpr std::array kNames{
     std::pair{Trick::LateParts, "late-parts"},
     std::pair{Trick::OwnPages, "own-pages"},
     std::pair{Trick::GiveBack, "give-back"},
+    std::pair{Trick::CaBundle, "ca-bundle"},
 };
 
 // One bit per trick switched off.

@@ -38,6 +38,12 @@ enum class Trick {
     // the change and its first replies freed does not stay resident
     // (giveFreedMemoryBack(), platform/process_setup.h).
     GiveBack,
+    // "ca-bundle": with the tls/caFile setting set, the system's certificate
+    // authorities are read from the one bundle that holds them all, where
+    // the system has one (Linux distributions), not from its store file by
+    // file, which holds each twice: each is parsed, and kept, once
+    // (platform/tls_trust.cpp).
+    CaBundle,
 };
 
 // Whether `trick` is on: every trick is, unless YARD_TRICKS_OFF names it

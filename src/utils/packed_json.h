@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QByteArrayView>
 #include <QString>
 
 #include <boost/json/object.hpp>
@@ -17,25 +16,35 @@ namespace yard {
 // order, numbers of their kind) takes about a third of its text, where the
 // record read into fields takes about twice its text. unpack() gives the
 // value back as it was packed.
+//
+// A value kept as the text of the reply it came in (ofMember()) is kept as
+// that text at first and compressed on a worker soon after, so that reading
+// a reply does not wait for its compression; until then unpack() reads the
+// text itself. Copies share the kept text.
 class PackedJson
 {
 public:
     PackedJson() = default;
     explicit PackedJson(const boost::json::value &value);
     // The value under `key` of the object `document` holds, kept as the
-    // document's own text: the text a reply came in is packed as it came,
+    // document's own text: the text a reply came in is kept as it came,
     // where writing the value out again would cost about as much as
-    // compressing it.
-    static PackedJson ofMember(QByteArrayView document, std::string_view key);
+    // compressing it. The document's bytes are shared, not copied, and
+    // compressed on a worker.
+    static PackedJson ofMember(const QByteArray &document, std::string_view key);
 
-    bool isEmpty() const { return m_bytes.isEmpty(); }
+    bool isEmpty() const { return !m_kept; }
     // The value as it was packed; `what` names it in a parse failure.
     boost::json::value unpack(const QString &what) const;
-
-    friend bool operator==(const PackedJson &, const PackedJson &) = default;
+    // Whether the kept text is compressed yet (a value packed by the
+    // constructor always is).
+    bool isCompressed() const;
+    // Compresses the kept text now, if the worker has not yet.
+    void compressNow() const;
 
 private:
-    QByteArray m_bytes;
+    struct Kept;
+    std::shared_ptr<Kept> m_kept;
     // The member of the packed object that is the value; none: the whole.
     std::string m_key;
 };

@@ -129,6 +129,7 @@ private Q_SLOTS:
     void keptValuesOutliveTheReply();
     void pageFromItsTextKeepsTheSameBookings_data();
     void pageFromItsTextKeepsTheSameBookings();
+    void keptTextIsCompressedOnAWorkerAndReadsTheSame();
     void rowShowsWhatItsBookingHolds_data();
     void rowShowsWhatItsBookingHolds();
 };
@@ -330,6 +331,34 @@ void TestOceanBookingRecords::pageFromItsTextKeepsTheSameBookings()
     for (std::size_t i = 0; i < expected.size(); ++i)
         QVERIFY(fromText.data[i].record() == expected[i]);
     QCOMPARE(json::serialize(fromText.toJson()), json::serialize(fromDocument.toJson()));
+
+    // The same once the kept text is compressed.
+    if (!fromText.data.empty()) {
+        fromText.data.front().packed.page()->compressNow();
+        QVERIFY(fromText.data.front().packed.page()->isCompressed());
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            QVERIFY(fromText.data[i].record() == expected[i]);
+    }
+}
+
+// A page keeps the reply's text as it came, one for all its rows, and a
+// worker compresses it by itself soon after: its bookings read the same
+// before and after.
+void TestOceanBookingRecords::keptTextIsCompressedOnAWorkerAndReadsTheSame()
+{
+    const QByteArray reply =
+        R"({"success":true,"totalCount":2,"data":[)" + kFullBooking + R"(,{"bookingNumber":"EBKG2"}]})";
+    const OceanBooking page = OceanBooking::fromReply(json::parse(reply), reply);
+    QCOMPARE(page.data.size(), std::size_t(2));
+    const PackedJson *kept = page.data.front().packed.page();
+    QVERIFY(kept);
+    QCOMPARE(page.data.back().packed.page(), kept);
+    const ocean_booking::Datum first = page.data.front().record();
+    QVERIFY(first == ocean_booking::Datum::fromJson(json::parse(kFullBooking)));
+
+    QTRY_VERIFY_WITH_TIMEOUT(kept->isCompressed(), 10000);
+    QVERIFY(page.data.front().record() == first);
+    QCOMPARE(page.data.back().record().bookingNumber, std::optional<QString>(QStringLiteral("EBKG2")));
 }
 
 void TestOceanBookingRecords::rowShowsWhatItsBookingHolds_data()

@@ -59,7 +59,7 @@ Row Row::fromJson(const boost::json::value &v)
 
 YARD_PACKED_LIST_REPLY_JSON(OceanBooking)
 
-OceanBooking OceanBooking::fromReply(const boost::json::value &v, QByteArrayView text)
+OceanBooking OceanBooking::fromReply(const boost::json::value &v, const QByteArray &text)
 {
     return records::packedPageFromJson<OceanBooking>(v, text);
 }

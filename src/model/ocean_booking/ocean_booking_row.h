@@ -4,7 +4,7 @@
 #include "utils/json_values.h"
 #include "utils/packed_json.h"
 
-#include <QByteArrayView>
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 
@@ -76,7 +76,7 @@ struct OceanBooking
     static OceanBooking fromJson(const boost::json::value &v);
     // The same, `v` being the reply read from `text`: the rows' bookings are
     // packed as the text has them, not written out again.
-    static OceanBooking fromReply(const boost::json::value &v, QByteArrayView text);
+    static OceanBooking fromReply(const boost::json::value &v, const QByteArray &text);
     boost::json::object toJson() const;
     // The list before anything is loaded: success, a total of 0, no rows.
     static OceanBooking empty();

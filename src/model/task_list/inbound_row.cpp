@@ -24,7 +24,7 @@ InboundRow InboundRow::read(const InboundDatum &record, const boost::json::value
 
 YARD_PACKED_LIST_REPLY_JSON(InboundTaskModel)
 
-InboundTaskModel InboundTaskModel::fromReply(const boost::json::value &v, QByteArrayView text)
+InboundTaskModel InboundTaskModel::fromReply(const boost::json::value &v, const QByteArray &text)
 {
     return records::packedPageFromJson<InboundTaskModel>(v, text);
 }

@@ -3,7 +3,7 @@
 #include "model/task_list/inbound_task_model.h"
 #include "utils/packed_json.h"
 
-#include <QByteArrayView>
+#include <QByteArray>
 #include <QString>
 
 #include <optional>
@@ -68,7 +68,7 @@ struct InboundTaskModel
     static InboundTaskModel fromJson(const boost::json::value &v);
     // The same, `v` being the reply read from `text`: the rows' records are
     // packed as the text has them, not written out again.
-    static InboundTaskModel fromReply(const boost::json::value &v, QByteArrayView text);
+    static InboundTaskModel fromReply(const boost::json::value &v, const QByteArray &text);
     boost::json::object toJson() const;
     friend bool operator==(const InboundTaskModel &, const InboundTaskModel &) = default;
 };

@@ -34,7 +34,7 @@ YardEqRow YardEqRow::read(const YardEqDatum &record, const boost::json::value &v
 
 YARD_PACKED_LIST_REPLY_JSON(YardEquipment)
 
-YardEquipment YardEquipment::fromReply(const boost::json::value &v, QByteArrayView text)
+YardEquipment YardEquipment::fromReply(const boost::json::value &v, const QByteArray &text)
 {
     return records::packedPageFromJson<YardEquipment>(v, text);
 }

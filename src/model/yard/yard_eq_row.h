@@ -4,7 +4,7 @@
 #include "utils/json_values.h"
 #include "utils/packed_json.h"
 
-#include <QByteArrayView>
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 
@@ -78,7 +78,7 @@ struct YardEquipment
     static YardEquipment fromJson(const boost::json::value &v);
     // The same, `v` being the reply read from `text`: the rows' records are
     // packed as the text has them, not written out again.
-    static YardEquipment fromReply(const boost::json::value &v, QByteArrayView text);
+    static YardEquipment fromReply(const boost::json::value &v, const QByteArray &text);
     boost::json::object toJson() const;
     friend bool operator==(const YardEquipment &, const YardEquipment &) = default;
 };
