@@ -7,7 +7,10 @@
 //    placement, and how often the screen drew the map again (its redraws are
 //    coalesced to at most one a frame);
 //  - a yard of 6,000 placements (with their terminal details, about 2.8 MB)
-//    opened: its snapshot read and shown, the UI loop's longest pause
+//    taken live by a screen already built whole: its snapshot read and
+//    shown, the UI loop's longest pause (target: 16 ms);
+//  - the Find Placements pane built over a yard of 6,000 placements held
+//    live: the UI loop's longest pause while it is built and styled
 //    (target: 16 ms);
 //  - 8,000 upserts streamed over one second onto a yard of 5,000 (half of
 //    them moving its placements, half new, so that the yard stays within
@@ -16,8 +19,14 @@
 //  - a flood of new placement ids, 10,000 upserts a second for 25 s (the
 //    odd ones new) onto a yard of 5,000 with the New Placement pane open
 //    on a bay: the resident memory before and after, the UI loop's longest
-//    pause, how many placements the map holds (at most 10,000: past that it
-//    is not live and loads over REST once).
+//    pause (target: 16 ms), how many placements the map holds (at most
+//    10,000: past that it is not live and loads over REST once);
+//  - five reconnections of a live yard of 6,000 placements, each ending in
+//    a new snapshot: how far the resident memory grew past what it was
+//    after the first snapshot (target: 2 MiB);
+//  - Yard Placement opened live on a yard of 6,000 placements and left:
+//    the resident memory before opening, with the screen open, and after
+//    leaving (target: within 4 MiB of before).
 //
 // Needs Node.js and `npm ci` in tests/peers, and a credential store
 // (scripts/bench.sh runs it inside a session with a keyring). With
@@ -33,6 +42,7 @@
 #include "controller/location/location_controller.h"
 #include "controller/registry.h"
 #include "controller/yard_map/yard_map_controller.h"
+#include "platform/process_setup.h"
 #include "services/yard_map/yard_map_realtime.h"
 #include "view/yard_map/yard_placement_view.h"
 #include "widgets/yard_map/new_placement_panel.h"
@@ -93,12 +103,14 @@ public:
         const qint64 cpuStart = yard::bench::threadCpuNs();
         const int type = int(event->type());
         const char *target = receiver->metaObject()->className();
+        // A timer's owner tells what it was for.
+        const char *owner = receiver->parent() ? receiver->parent()->metaObject()->className() : "";
         const bool handled = QApplication::notify(receiver, event);
         const qint64 took = m_clock.nsecsElapsed() - start;
         const qint64 cpu = yard::bench::threadCpuNs() - cpuStart;
         --m_depth;
         if (m_tracing && took >= m_thresholdNs)
-            m_slow.push_back({start, took, cpu, type, target});
+            m_slow.push_back({start, took, cpu, type, target, owner});
         return handled;
     }
 
@@ -115,8 +127,8 @@ public:
         m_tracing = false;
         const double base = double(m_clock.msecsSinceReference());
         for (const Slow &slow : m_slow)
-            std::printf("  event %d to %s: %.2f ms (%.2f ms on the processor), ended at %.1f ms\n", slow.type,
-                        slow.target, slow.ns / 1e6, slow.cpu / 1e6, base + (slow.start + slow.ns) / 1e6);
+            std::printf("  event %d to %s (of %s): %.2f ms (%.2f ms on the processor), ended at %.1f ms\n", slow.type,
+                        slow.target, slow.owner, slow.ns / 1e6, slow.cpu / 1e6, base + (slow.start + slow.ns) / 1e6);
         return m_thresholdNs > 0;
     }
 
@@ -128,6 +140,7 @@ private:
         qint64 cpu;
         int type;
         const char *target;
+        const char *owner;
     };
     QElapsedTimer m_clock;
     qint64 m_thresholdNs;
@@ -253,7 +266,8 @@ void BM_LiveBurst(benchmark::State &state)
         view->resize(1280, 800);
         view->show();
         YardMapController &map = YardMapController::to();
-        if (!QTest::qWaitFor([&] { return view->loadingChip()->shown() == LoadingChip::Shown::Live; }, kWaitMs)) {
+        if (!QTest::qWaitFor([&] { return view->loadingChip()->shown() == LoadingChip::Shown::Live && view->isBuilt(); },
+                             kWaitMs)) {
             state.SkipWithError("the channel did not go live");
             return;
         }
@@ -357,7 +371,9 @@ void BM_LiveSnapshot(benchmark::State &state)
             return;
         }
         yard.open();
-        if (!QTest::qWaitFor([&] { return yard.live(); }, kWaitMs)) {
+        // Both panes built (and the Find Placements pane's list made), so
+        // that what is measured is the snapshot taken, not a pane built.
+        if (!QTest::qWaitFor([&] { return yard.live() && yard.view->isBuilt(); }, kWaitMs)) {
             state.SkipWithError("the channel did not go live");
             return;
         }
@@ -399,7 +415,10 @@ void BM_LiveStream(benchmark::State &state)
         }
         yard.open();
         YardMapController &map = YardMapController::to();
-        if (!QTest::qWaitFor([&] { return yard.live() && map.placements.value().size() == kPlacements; }, kWaitMs)) {
+        // Both panes built, as on a screen open for a while.
+        if (!QTest::qWaitFor([&] { return yard.live() && map.placements.value().size() == kPlacements
+                                          && yard.view->isBuilt(); },
+                             kWaitMs)) {
             state.SkipWithError("the channel did not go live");
             return;
         }
@@ -453,7 +472,10 @@ void BM_LiveFlood(benchmark::State &state)
         yard.core->backend().on("GET", QStringLiteral("/placements"), yard::test::CannedReply::json(200, R"({"data": []})"));
         yard.open();
         YardMapController &map = YardMapController::to();
-        if (!QTest::qWaitFor([&] { return yard.live() && map.placements.value().size() == kPlacements; }, kWaitMs)) {
+        // Both panes built, as on a screen open for a while.
+        if (!QTest::qWaitFor([&] { return yard.live() && map.placements.value().size() == kPlacements
+                                          && yard.view->isBuilt(); },
+                             kWaitMs)) {
             state.SkipWithError("the channel did not go live");
             return;
         }
@@ -491,6 +513,164 @@ void BM_LiveFlood(benchmark::State &state)
         state.counters["held"] = double(map.placements.value().size());
         if (before && after)
             state.counters["memory_growth_mib"] = double(*after - *before) / mib;
+        yard::bench::target("yard map flood of 10,000 upserts a second: longest UI pause", watch.longestPauseMs(),
+                            yard::bench::kLiveFloodLongestPauseMs, "ms");
+    }
+}
+
+// The Find Placements pane built (in the turns the screen gives it, once
+// it has been shown a while) over a yard of 6,000 placements held live.
+void BM_LiveFindPane(benchmark::State &state)
+{
+    for (auto _ : state) {
+        constexpr int kPlacements = 6000;
+        FilledYard yard(kPlacements);
+        if (!yard.failure.isEmpty()) {
+            state.SkipWithError(qPrintable(yard.failure));
+            return;
+        }
+        // The pane waits until the snapshot is in and the loop is quiet.
+        const int paneMs = Timings::current().placementFindPaneMs;
+        Timings::forTests().placementFindPaneMs = 3000;
+        yard.open();
+        Timings::forTests().placementFindPaneMs = paneMs;
+        YardMapController &map = YardMapController::to();
+        if (!QTest::qWaitFor([&] { return yard.live() && map.placements.value().size() == kPlacements; }, kWaitMs)) {
+            state.SkipWithError("the channel did not go live");
+            return;
+        }
+        QTest::qWait(200);
+        if (yard.view->findPanel()) {
+            state.SkipWithError("the Find Placements pane was built before the snapshot was taken");
+            return;
+        }
+        Watch watch;
+        QElapsedTimer clock;
+        watch.start();
+        clock.start();
+        const bool built = waitUntil([&] { return yard.view->isBuilt(); }, kWaitMs);
+        // Its style comes in the turn after: a few more turns of the loop.
+        QElapsedTimer settle;
+        settle.start();
+        waitUntil([&] { return settle.elapsed() >= 100; }, kWaitMs);
+        const double totalMs = clock.nsecsElapsed() / 1e6;
+        watch.stop();
+        if (!built) {
+            state.SkipWithError("the Find Placements pane was not built");
+            return;
+        }
+        std::printf("Find Placements pane over %d placements: built after %.1f ms; UI loop's longest pause %.2f ms "
+                    "(%.2f ms of it on the processor) over %d turns\n",
+                    kPlacements, totalMs, watch.longestPauseMs(), watch.longestPauseCpuMs(), watch.ticks());
+        state.counters["longest_pause_ms"] = watch.longestPauseMs();
+        yard::bench::target("Find Placements pane built over 6,000 placements: longest UI pause", watch.longestPauseMs(),
+                            yard::bench::kLiveFindPaneLongestPauseMs, "ms");
+    }
+}
+
+constexpr double kLiveMiB = 1024.0 * 1024.0;
+
+double liveResidentMiB()
+{
+    const std::optional<qint64> bytes = yard::bench::residentBytes();
+    return bytes ? double(*bytes) / kLiveMiB : -1.0;
+}
+
+// Five reconnections of a live yard of 6,000 placements with the screen
+// open, each ending in the yard's snapshot taken again: the resident memory
+// after each, against what it was after the first snapshot.
+void BM_LiveReconnectMemory(benchmark::State &state)
+{
+    for (auto _ : state) {
+        constexpr int kPlacements = 6000;
+        constexpr int kReconnections = 5;
+        FilledYard yard(kPlacements);
+        if (!yard.failure.isEmpty()) {
+            state.SkipWithError(qPrintable(yard.failure));
+            return;
+        }
+        // The reload over REST that a drop asks for stays unanswered: the
+        // snapshots alone change the map.
+        yard.core->backend().on("GET", QStringLiteral("/spots"), yard::test::CannedReply::neverAnswer());
+        yard.core->backend().on("GET", QStringLiteral("/placements"), yard::test::CannedReply::neverAnswer());
+        yard.open();
+        YardMapController &map = YardMapController::to();
+        const auto whole = [&] { return yard.live() && map.placements.value().size() == kPlacements; };
+        if (!QTest::qWaitFor([&] { return whole() && yard.view->isBuilt(); }, kWaitMs)) {
+            state.SkipWithError("the channel did not go live");
+            return;
+        }
+        QTest::qWait(300);
+        const double first = liveResidentMiB();
+        const double heapFirst = yard::bench::heapInUseBytes() / kLiveMiB;
+        std::printf("after the first snapshot: resident %.1f MiB (heap in use %.1f MiB)\n", first, heapFirst);
+        double last = first;
+        double most = first;
+        for (int i = 1; i <= kReconnections; ++i) {
+            yard.peer.send(QJsonObject{{QStringLiteral("cmd"), QStringLiteral("drop")}});
+            if (!QTest::qWaitFor([&] { return !map.realtimeConnected.value(); }, kWaitMs)
+                || !QTest::qWaitFor(whole, kWaitMs)) {
+                state.SkipWithError("the channel did not go live again");
+                return;
+            }
+            QTest::qWait(300);
+            last = liveResidentMiB();
+            most = std::max(most, last);
+            std::printf("after reconnection %d and its snapshot: resident %.1f MiB (heap in use %.1f MiB)\n", i, last,
+                        yard::bench::heapInUseBytes() / kLiveMiB);
+        }
+        std::printf("%d reconnections with a %d-placement snapshot each: resident memory grew %.1f MiB (at most %.1f "
+                    "MiB on the way) over the first snapshot's %.1f MiB\n",
+                    kReconnections, kPlacements, last - first, most - first, first);
+        state.counters["growth_mib"] = last - first;
+        yard::bench::target("yard map 5 reconnections with snapshots: resident memory growth", last - first,
+                            yard::bench::kLiveReconnectGrowthMiB, "MiB");
+    }
+}
+
+// Yard Placement opened live on a yard of 6,000 placements, then left as
+// the shell leaves a section (the screen deleted): the resident memory
+// before, with the screen open, and after. The benchmarks before it have
+// filled the program's one-time caches (fonts, styles).
+void BM_LiveLeftScreenMemory(benchmark::State &state)
+{
+    for (auto _ : state) {
+        constexpr int kPlacements = 6000;
+        FilledYard yard(kPlacements);
+        if (!yard.failure.isEmpty()) {
+            state.SkipWithError(qPrintable(yard.failure));
+            return;
+        }
+        QTest::qWait(300);
+        const double before = liveResidentMiB();
+        const double heapBefore = yard::bench::heapInUseBytes() / kLiveMiB;
+        yard.open();
+        YardMapController &map = YardMapController::to();
+        if (!QTest::qWaitFor([&] { return yard.live() && map.placements.value().size() == kPlacements
+                                          && yard.view->isBuilt(); },
+                             kWaitMs)) {
+            state.SkipWithError("the channel did not go live");
+            return;
+        }
+        QTest::qWait(300);
+        const double open = liveResidentMiB();
+        const double heapOpen = yard::bench::heapInUseBytes() / kLiveMiB;
+        // Left as the shell leaves a screen: the screen deleted, and once the
+        // change has come to rest the freed memory given back.
+        yard.view.reset();
+        QTest::qWait(100);
+        giveFreedMemoryBack();
+        QTest::qWait(500);
+        const double after = liveResidentMiB();
+        std::printf("Yard Placement live on %d placements: resident %.1f MiB before opening (heap in use %.1f MiB), "
+                    "%.1f MiB open (heap in use %.1f MiB), %.1f MiB after leaving (heap in use %.1f MiB)\n",
+                    kPlacements, before, heapBefore, open, heapOpen, after, yard::bench::heapInUseBytes() / kLiveMiB);
+        if (qEnvironmentVariableIsSet("YARD_SMAPS"))
+            yard::bench::printResidentByMapping();
+        state.counters["open_mib"] = open - before;
+        state.counters["left_mib"] = after - before;
+        yard::bench::target("Yard Placement left: resident memory over before opening", after - before,
+                            yard::bench::kLiveLeftScreenMiB, "MiB");
     }
 }
 
@@ -500,6 +680,9 @@ BENCHMARK(BM_LiveBurst)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_LiveSnapshot)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_LiveStream)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_LiveFlood)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LiveFindPane)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LiveReconnectMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LiveLeftScreenMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv)
 {
@@ -508,5 +691,8 @@ int main(int argc, char **argv)
     yard::bench::styleLikeTheApplication(app);
     Timings::forTests().placementFirstReconnectMs = 200;
     Timings::forTests().placementMaxReconnectMs = 1000;
+    // The memory a snapshot's predecessor took goes back soon after, so that
+    // the figures of the memory read what stays.
+    Timings::forTests().placementGiveBackMs = 100;
     return yard::bench::runBenchmarks(argc, argv);
 }

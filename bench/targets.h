@@ -28,6 +28,17 @@ inline constexpr double kLiveBurstRedrawsPerUpsert = 0.1;
 // frame, and every upsert is applied.
 inline constexpr double kLiveSnapshotLongestPauseMs = 16;
 inline constexpr double kLiveStreamLongestPauseMs = 16;
+// bench_yard_map_live: the Find Placements pane built over that yard, and a
+// flood of 10,000 upserts a second: the UI loop pauses at most a frame.
+inline constexpr double kLiveFindPaneLongestPauseMs = 16;
+inline constexpr double kLiveFloodLongestPauseMs = 16;
+// bench_yard_map_live: five reconnections of that yard, each with its new
+// snapshot, grow the resident memory by at most this over the first
+// snapshot (a snapshot read in place of the last one takes the memory the
+// last one gave back; what is left is the allocator's rounding); and
+// Yard Placement left gives back what it took, within this of before.
+inline constexpr double kLiveReconnectGrowthMiB = 2;
+inline constexpr double kLiveLeftScreenMiB = 4;
 
 // bench_yard_map: a key typed into a Find Placements filter over a yard of
 // 6,000 placements: matched and sorted again within half a frame.

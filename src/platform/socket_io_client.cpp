@@ -5,7 +5,10 @@
 #include <QFutureWatcher>
 #include <QLoggingCategory>
 #include <QNetworkRequest>
+#include <QCoreApplication>
+#include <QPointer>
 #include <QThread>
+#include <QThreadPool>
 #include <QUrlQuery>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -435,6 +438,22 @@ void SocketIoClient::handleAllReceived()
     }
 }
 
+QThreadPool *SocketIoClient::readerPool()
+{
+    static QPointer<QThreadPool> pool;
+    if (!pool) {
+        QCoreApplication *app = QCoreApplication::instance();
+        if (!app)
+            return QThreadPool::globalInstance();
+        pool = new QThreadPool(app);
+        pool->setObjectName(QStringLiteral("socket.io reader"));
+        pool->setMaxThreadCount(1);
+        // Kept: a new thread could take another heap.
+        pool->setExpiryTimeout(-1);
+    }
+    return pool;
+}
+
 void SocketIoClient::parseAside(QByteArray text)
 {
     m_parsingAside = true;
@@ -451,7 +470,7 @@ void SocketIoClient::parseAside(QByteArray text)
         if (self && generation == m_generation)
             handleLater();
     });
-    watcher->setFuture(QtConcurrent::run([text = std::move(text)] {
+    watcher->setFuture(QtConcurrent::run(readerPool(), [text = std::move(text)] {
         ReadPacket read;
         read.packet = socket_io::parsePacket(QByteArrayView(text).sliced(1), &read.error);
         return read;

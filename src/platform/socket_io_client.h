@@ -22,6 +22,7 @@
 #include <optional>
 
 class QThread;
+class QThreadPool;
 
 namespace yard {
 
@@ -83,6 +84,15 @@ public:
     // reason, a transport, a delay). Never carries the auth object; server
     // texts pass through as they came.
     using Record = std::function<void(const QString &event, const QString &detail, bool isWarning)>;
+
+    // The worker that reads the long messages of every channel (their JSON
+    // here, their records in the channel's owner): one thread, kept while
+    // the application runs, so that what reading a message takes from the
+    // heap is given back to the heap the next one draws from. (Each thread
+    // of the global pool would keep a heap of its own, each as large as a
+    // snapshot read there once.) The application object owns it; without
+    // one this is the global pool.
+    static QThreadPool *readerPool();
 
     struct Settings
     {

@@ -66,6 +66,9 @@ struct Timings
     // How long one turn of the event loop hands the placement channel's
     // waiting events on.
     int placementInboxSliceMs = 4;
+    // How long after the placement channel's snapshot replaced the map's
+    // list the memory the list before it took is given back to the system.
+    int placementGiveBackMs = 2000;
     // How long after a change of screen has come to rest (its fade over) the
     // memory it freed is given back to the system.
     int shellRestMs = 2000;

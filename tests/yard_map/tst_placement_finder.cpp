@@ -86,6 +86,7 @@ private Q_SLOTS:
     void loadingWhileNothingIsHeld();
     void followsTheMapsList();
     void burstIsMatchedOnce();
+    void madeNotFollowing();
     void stackOfTheRow_data();
     void stackOfTheRow();
     void noStack_data();
@@ -346,6 +347,36 @@ void TestPlacementFinder::burstIsMatchedOnce()
     finder.setFollowing(true);
     QVERIFY(!finder.isBehind());
     QCOMPARE(finder.matchCount(), 9);
+}
+
+void TestPlacementFinder::madeNotFollowing()
+{
+    // Made for a panel not shown yet: an empty map shows as empty, a filled
+    // one as a list, and the finder holds none of the map's list, so a live
+    // change never copies the whole of it.
+    PlacementFinder early(map(), nullptr, false);
+    QCOMPARE(early.shows(), PlacementFinder::Shows::EmptyYard);
+    load(finderSample());
+    PlacementFinder finder(map(), nullptr, false);
+    QVERIFY(!finder.isFollowing());
+    QVERIFY(finder.isBehind());
+    QCOMPARE(finder.shows(), PlacementFinder::Shows::List);
+    QCOMPARE(finder.matchCount(), 0);
+    QVERIFY(map().placements.value().isDetached());
+    map().realtime().onPlacementRemoved(QStringLiteral("a"));
+    QCOMPARE(map().placements.value().size(), 5);
+    QCoreApplication::processEvents();
+    QCOMPARE(finder.matchCount(), 0);
+
+    // Followed, it takes the list as it stands, in order.
+    finder.setFollowing(true);
+    QVERIFY(!finder.isBehind());
+    QCOMPARE(finder.matchCount(), 5);
+    QCOMPARE(finder.shows(), PlacementFinder::Shows::List);
+    for (int i = 1; i < finder.matchCount(); ++i)
+        QVERIFY(finder.match(i - 1).containerNumber <= finder.match(i).containerNumber);
+    finder.setContainerText(QStringLiteral("ZZZZ"));
+    QCOMPARE(finder.shows(), PlacementFinder::Shows::NoMatch);
 }
 
 void TestPlacementFinder::stackOfTheRow_data()

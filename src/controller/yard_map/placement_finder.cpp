@@ -2,6 +2,7 @@
 
 #include "controller/registry.h"
 #include "controller/yard_map/yard_map_controller.h"
+#include "controller/yard_map/drop_on_worker.h"
 #include "utils/timings.h"
 
 #include <QRegularExpression>
@@ -95,10 +96,13 @@ bool noBookingDataAtAll(const QList<Placement> &placements)
                        [](const Placement &p) { return finderBookingOf(p).isEmpty(); });
 }
 
-PlacementFinder::PlacementFinder(YardMapController &map, QObject *parent)
+PlacementFinder::PlacementFinder(YardMapController &map, QObject *parent, bool following)
     : QObject(parent)
     , m_map(&map)
-    , m_rows(PlacementsByNumber::of(map.placements.value()))
+    , m_rows(following ? PlacementsByNumber::of(map.placements.value()) : PlacementsByNumber())
+    , m_following(following)
+    , m_stale(!following)
+    , m_taken(following)
     , m_window([this]() -> const PlacementsByNumber & { return m_rows; })
 {
     connect(&m_window, &RowWindowCore::changed, this, &PlacementFinder::changed);
@@ -125,8 +129,12 @@ void PlacementFinder::takeRows()
     if (!m_map)
         return;
     m_stale = false;
-    m_rows = PlacementsByNumber::of(m_map->placements.value());
+    m_taken = true;
+    // The rows matched before may be the last hold on a list the map has
+    // replaced: they are freed on a worker.
+    PlacementsByNumber before = std::exchange(m_rows, PlacementsByNumber::of(m_map->placements.value()));
     m_window.rowsChanged();
+    dropOnWorker(std::move(before));
 }
 
 bool PlacementFinder::isBehind() const
@@ -180,13 +188,16 @@ void PlacementFinder::refilter()
 
 PlacementFinder::Shows PlacementFinder::shows() const
 {
-    if (m_rows.rows.isEmpty()) {
+    // Not taken yet (made for a panel not shown): the map's own list tells
+    // whether there is anything to show, and its rows come when it follows.
+    const bool none = m_taken ? m_rows.rows.isEmpty() : (!m_map || m_map->placements.value().isEmpty());
+    if (none) {
         if (m_map && (m_map->loadingPlacements() || m_map->loadingSpots()))
             return Shows::Loading;
         // A load that failed is no empty yard.
         return failure().isEmpty() ? Shows::EmptyYard : Shows::Failed;
     }
-    if (m_window.matchCount() > 0)
+    if (m_window.matchCount() > 0 || !m_taken)
         return Shows::List;
     if (!m_bookingText.trimmed().isEmpty() && noBookingDataAtAll(m_rows.rows))
         return Shows::NoBookingData;

@@ -89,7 +89,10 @@ public:
     };
     Q_ENUM(Shows)
 
-    explicit PlacementFinder(YardMapController &map, QObject *parent = nullptr);
+    // Made not following (for a panel not shown yet), it takes the map's
+    // list only once it follows: until then it holds none of it, so the
+    // map's live changes never have to copy a list it shares.
+    explicit PlacementFinder(YardMapController &map, QObject *parent = nullptr, bool following = true);
 
     void setContainerText(const QString &text);
     void setBookingText(const QString &text);
@@ -135,6 +138,8 @@ private:
     QTimer *m_follow = nullptr;
     bool m_following = true;
     bool m_stale = false;
+    // The map's list was taken at least once.
+    bool m_taken = true;
     QString m_containerText;
     QString m_bookingText;
     Window m_window;

@@ -4,6 +4,7 @@
 #include "net/notices.h"
 #include "controller/current_yard.h"
 #include "controller/section_failure.h"
+#include "controller/yard_map/drop_on_worker.h"
 #include "services/yard_map/yard_map_service.h"
 #include "utils/clock.h"
 #include "utils/launch.h"
@@ -245,7 +246,15 @@ void YardMapController::setPlacements(QList<Placement> list)
     }
     list.resize(kept);
     list.reserve(std::max(room, list.size()));
-    placements.set(std::move(list));
+    // The list it replaces is freed on a worker: a large yard's takes the
+    // UI thread milliseconds.
+    QList<Placement> replaced;
+    placements.update([&](QList<Placement> &held) {
+        replaced = std::exchange(held, std::move(list));
+        return true;
+    });
+    if (!replaced.isEmpty())
+        dropOnWorker(std::move(replaced));
 }
 
 void YardMapController::removePlacement(const QString &id)
@@ -623,6 +632,12 @@ const SlotIndex &YardMapController::slots() const
         m_slotBaysStale = false;
     }
     if (m_slotCellsStale) {
+        // The index of the list before is freed on a worker; the new one
+        // takes the bays again.
+        if (m_slots.placementCount() > 0) {
+            dropOnWorker(std::exchange(m_slots, SlotIndex()));
+            m_slots.setBays(spots.value());
+        }
         m_slots.setPlacements(placements.value());
         m_slotCellsStale = false;
         ++m_slotBuilds;

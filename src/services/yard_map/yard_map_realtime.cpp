@@ -3,6 +3,7 @@
 #include "net/crash_report_realtime_monitor.h"
 #include "config/local_storage.h"
 #include "config/settings.h"
+#include "platform/process_setup.h"
 #include "platform/socket_io_client.h"
 #include "utils/redaction.h"
 #include "utils/timings.h"
@@ -80,6 +81,8 @@ YardMapRealtime::YardMapRealtime(QObject *parent)
     m_drain.setSingleShot(true);
     m_drain.setInterval(0);
     QObject::connect(&m_drain, &QTimer::timeout, this, &YardMapRealtime::drainInbox);
+    m_giveBack.setSingleShot(true);
+    QObject::connect(&m_giveBack, &QTimer::timeout, this, [] { giveFreedMemoryBack(); });
 }
 
 YardMapRealtime::~YardMapRealtime()
@@ -395,6 +398,8 @@ void YardMapRealtime::takePlacementsSnapshot(boost::json::array list)
             m_refusalReported = false;
             if (onPlacementsSnapshot)
                 onPlacementsSnapshot(std::move(read.records));
+            if (self)
+                m_giveBack.start(Timings::current().placementGiveBackMs);
             // Receiving it is what makes the channel live.
             if (self && epoch == m_epoch && onConnectionChanged)
                 onConnectionChanged(true);
@@ -403,7 +408,10 @@ void YardMapRealtime::takePlacementsSnapshot(boost::json::array list)
             drainInbox();
     });
     // Read on a worker: the list is moved there and the records come back.
-    watcher->setFuture(QtConcurrent::run([list = std::move(list)] { return readPlacements(list); }));
+    // Read on the channel's reader, where the message's JSON was read: the
+    // heap that gave back the last snapshot's reading serves this one.
+    watcher->setFuture(QtConcurrent::run(SocketIoClient::readerPool(),
+                                         [list = std::move(list)] { return readPlacements(list); }));
 }
 
 void YardMapRealtime::snapshotRefused(const QString &why)

@@ -129,6 +129,10 @@ private:
     bool m_reading = false;
     std::deque<std::function<void()>> m_inbox;
     QTimer m_drain;
+    // Once a snapshot has replaced the one before, the memory the one
+    // before took is given back to the system (a burst of snapshots, one
+    // give-back).
+    QTimer m_giveBack;
     // A "subscribe" went out and its placements snapshot has not come yet.
     bool m_awaitingSnapshot = false;
     // A refused snapshot was reported since the channel was last live.

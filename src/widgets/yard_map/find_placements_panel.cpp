@@ -159,7 +159,9 @@ QString placementTileFacts(const Placement &placement)
 FindPlacementsPanel::FindPlacementsPanel(YardMapController &map, QWidget *parent, PaneBuild build)
     : QWidget(parent)
     , m_map(&map)
-    , m_finder(new PlacementFinder(map, this))
+    // Until it is first shown (the screen opens on the other tab), the
+    // results let the yard map's changes wait, and hold none of its list.
+    , m_finder(new PlacementFinder(map, this, false))
 {
     setObjectName(QStringLiteral("findPlacementsPanel"));
     auto *column = new QVBoxLayout(this);
@@ -167,9 +169,6 @@ FindPlacementsPanel::FindPlacementsPanel(YardMapController &map, QWidget *parent
     column->setSpacing(12);
     column->addWidget(filtersCard());
     connect(m_finder, &PlacementFinder::changed, this, &FindPlacementsPanel::redraw);
-    // Until it is first shown (the screen opens on the other tab), the
-    // results let the yard map's changes wait.
-    m_finder->setFollowing(false);
     if (build == PaneBuild::Whole)
         buildRest();
     else
