@@ -5,7 +5,6 @@
 #include "widgets/theme.h"
 
 #include <QAbstractItemModel>
-#include <QAbstractScrollArea>
 #include <QLayout>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -43,17 +42,7 @@ bool WidgetCardDelegate::inFirstScreen(const QModelIndex &index, int width) cons
     const auto *view = qobject_cast<const QWidget *>(parent());
     if (!view || width != m_width)
         return true;
-    // The room the cards show in: at most the window's height, and the
-    // height of the nearest area that scrolls the grid (one around it, where
-    // the grid takes its whole height, or else the grid itself).
-    int room = view->window()->height();
-    const QAbstractScrollArea *area = nullptr;
-    for (const QWidget *w = view->parentWidget(); w && !area; w = w->parentWidget())
-        area = qobject_cast<const QAbstractScrollArea *>(w);
-    if (!area)
-        area = qobject_cast<const QAbstractScrollArea *>(view);
-    if (area && area->isVisible() && area->viewport()->height() > 0)
-        room = qMin(room, area->viewport()->height());
+    const int room = view->window()->height();
     int top = 0;
     for (int row = 0; row < index.row(); ++row) {
         const auto card = m_cards.constFind(row);

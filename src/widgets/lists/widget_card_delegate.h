@@ -24,8 +24,8 @@ namespace yard {
 // A placeholder row is the shimmer, kPlaceholderHeight high and the whole
 // width.
 //
-// The cards the grid's visible height can show are built when the grid
-// measures them; a card further down is measured as high as the last one built until
+// The cards a window's height can show are built when the grid measures
+// them; a card further down is measured as high as the last one built until
 // its own turn builds it (one card a turn), and the grid lays it out again
 // then, so that a long reply costs no long turn. A card painted or tapped
 // before its turn is built at once.
@@ -69,8 +69,8 @@ private:
     // missing.
     QWidget *cardAt(const QModelIndex &index, int width) const;
     void forget();
-    // Whether the card of `index` may show without scrolling: the cards
-    // before it, all built, take less than the height the grid shows.
+    // Whether the card of `index` may show in the window without scrolling:
+    // the cards before it, all built, take less than the window's height.
     bool inFirstScreen(const QModelIndex &index, int width) const;
     // Builds the next card that waits (one a turn).
     void buildWaiting();
