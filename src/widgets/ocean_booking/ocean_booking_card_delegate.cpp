@@ -252,23 +252,58 @@ void OceanBookingCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &op
     const qreal dpr = p->device() ? p->device()->devicePixelRatioF() : 1.0;
     // A card is drawn once, then shown from its picture: a screen of cards
     // repainted (a fade over it, a scroll) costs no text layout.
-    for (const CachedCard &cached : m_cache) {
-        if (cached.size == option.rect.size() && cached.sunken == sunken && qFuzzyCompare(cached.dpr, dpr) && cached.card == c) {
-            p->drawImage(option.rect.topLeft(), cached.picture);
-            return;
+    const QImage *kept = keptPicture(c, option.rect.size(), sunken, dpr);
+    p->drawImage(option.rect.topLeft(), kept ? *kept : keep(c, option.rect.size(), sunken, dpr));
+}
+
+bool OceanBookingCardDelegate::prepare(const QStyleOptionViewItem &option, const QModelIndex &index, qreal dpr) const
+{
+    if (!m_keeping || option.rect.isEmpty() || index.data(card_roles::Placeholder).toBool())
+        return false;
+    const OceanBookingCard c = index.data(card_roles::Content).value<OceanBookingCard>();
+    const bool sunken = option.state & QStyle::State_Sunken;
+    if (keptPicture(c, option.rect.size(), sunken, dpr))
+        return false;
+    keep(c, option.rect.size(), sunken, dpr);
+    return true;
+}
+
+const QImage *OceanBookingCardDelegate::keptPicture(const OceanBookingCard &c, QSize size, bool sunken, qreal dpr) const
+{
+    // The picture found becomes the last used: the oldest go first.
+    for (qsizetype i = m_cache.size() - 1; i >= 0; --i) {
+        const CachedCard &cached = m_cache.at(i);
+        if (cached.size == size && cached.sunken == sunken && qFuzzyCompare(cached.dpr, dpr) && cached.card == c) {
+            if (i != m_cache.size() - 1)
+                m_cache.move(i, m_cache.size() - 1);
+            return &m_cache.constLast().picture;
         }
     }
-    QImage picture((QSizeF(option.rect.size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    return nullptr;
+}
+
+const QImage &OceanBookingCardDelegate::keep(const OceanBookingCard &c, QSize size, bool sunken, qreal dpr) const
+{
+    const QSize pixels = (QSizeF(size) * dpr).toSize();
+    // The oldest picture goes once there are kCachedCards; of the same size,
+    // it lends the new one its memory, already in use, instead of a new
+    // block the system has to map and clear.
+    QImage picture;
+    if (m_cache.size() >= kCachedCards) {
+        CachedCard oldest = m_cache.takeFirst();
+        if (oldest.picture.size() == pixels)
+            picture = std::move(oldest.picture);
+    }
+    if (picture.isNull())
+        picture = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
     picture.setDevicePixelRatio(dpr);
     picture.fill(Qt::transparent);
     {
         QPainter painter(&picture);
-        paintCard(&painter, QRect(QPoint(0, 0), option.rect.size()), c, sunken);
+        paintCard(&painter, QRect(QPoint(0, 0), size), c, sunken);
     }
-    p->drawImage(option.rect.topLeft(), picture);
-    if (m_cache.size() >= kCachedCards)
-        m_cache.removeFirst();
-    m_cache.append({c, option.rect.size(), sunken, dpr, std::move(picture)});
+    m_cache.append({c, size, sunken, dpr, std::move(picture)});
+    return m_cache.constLast().picture;
 }
 
 void OceanBookingCardDelegate::paintCard(QPainter *p, const QRect &rect, const OceanBookingCard &c, bool sunken)
