@@ -388,8 +388,8 @@ private Q_SLOTS:
         QCOMPARE(keeping.keptCards(), 0);
     }
 
-    // Scrolled, the grid keeps the cards it painted and readies those of
-    // the screenful ahead; come to rest, it keeps none.
+    // Scrolled, the grid keeps the cards it paints, no more than their
+    // room holds; come to rest, it keeps none.
     void scrollingKeepsCardsUntilAtRest()
     {
         show(210);
@@ -404,9 +404,15 @@ private Q_SLOTS:
         const qint64 before = view->paintedCards();
         bar->setValue(bar->pageStep());
         QTRY_VERIFY(view->paintedCards() > before);
-        // The cards in sight and those of the next screenful: three columns
-        // of at most four lines each.
-        QTRY_VERIFY2(delegate->keptCards() > 12, qPrintable(QString::number(delegate->keptCards())));
+        QTRY_VERIFY(delegate->keptCards() > 0);
+        const QSize card = view->visualRect(view->model()->index(0, 0)).size() * view->devicePixelRatio();
+        const qsizetype cardBytes = qsizetype(card.width()) * card.height() * 4;
+        QVERIFY2(delegate->keptCards() * cardBytes <= TaskCardDelegate::kKeptBytes,
+                 qPrintable(QString::number(delegate->keptCards())));
+        // Scrolled on, still within their room.
+        bar->setValue(2 * bar->pageStep());
+        QTRY_VERIFY(view->paintedCards() > before + delegate->keptCards());
+        QVERIFY(delegate->keptCards() * cardBytes <= TaskCardDelegate::kKeptBytes);
         QTRY_COMPARE(delegate->keptCards(), 0);
     }
 };

@@ -75,9 +75,10 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void setKeeping(bool keeping) override;
     bool prepare(const QStyleOptionViewItem &option, const QModelIndex &index, qreal dpr) const override;
-    // How many bytes of card pictures are kept at most: two screenfuls of
-    // the widest cards and more.
-    static constexpr qsizetype kKeptBytes = 8 * 1024 * 1024;
+    // How many bytes of card pictures are kept at most: most of a screenful
+    // of cards three a line, no more (a list's memory while it scrolls
+    // counts too).
+    static constexpr qsizetype kKeptBytes = 2 * 1024 * 1024;
     // How many card pictures are kept now.
     int keptCards() const { return int(m_kept.size()); }
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;

@@ -300,54 +300,6 @@ void paintBookingCardTexts(QPainter *p, const QRect &rect, const OceanBookingCar
     p->restore();
 }
 
-// The frames painted last, shared by every delegate: a screen of cards has
-// a few statuses, so a few frames serve all its cards.
-struct BookingCardFrame
-{
-    QSize size;
-    bool sunken = false;
-    qreal dpr = 1.0;
-    QString status;
-    QRgb statusColor = 0;
-    bool onHold = false;
-    QRect number, statusBadge, hold;
-    int headerHeight = 0;
-    QImage picture;
-
-    bool fits(QSize s, bool down, qreal ratio, const OceanBookingCard &c, const OceanBookingCardHeader &head) const
-    {
-        return size == s && sunken == down && qFuzzyCompare(dpr, ratio) && onHold == c.onHold
-               && statusColor == c.statusColor.rgba() && headerHeight == head.height && statusBadge == head.status
-               && hold == head.hold && status == c.status;
-    }
-};
-constexpr int kBookingCardFrames = 8;
-
-const QImage &bookingCardFrame(QSize size, bool sunken, qreal dpr, const OceanBookingCard &c,
-                               const OceanBookingCardHeader &head)
-{
-    static QList<BookingCardFrame> frames; // the last used last
-    for (qsizetype i = frames.size() - 1; i >= 0; --i) {
-        if (frames.at(i).fits(size, sunken, dpr, c, head)) {
-            if (i != frames.size() - 1)
-                frames.move(i, frames.size() - 1);
-            return frames.constLast().picture;
-        }
-    }
-    QImage picture((QSizeF(size) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
-    picture.setDevicePixelRatio(dpr);
-    picture.fill(Qt::transparent);
-    {
-        QPainter painter(&picture);
-        paintBookingCardFrame(&painter, QRect(QPoint(0, 0), size), c, head, sunken);
-    }
-    if (frames.size() >= kBookingCardFrames)
-        frames.removeFirst();
-    frames.append({size, sunken, dpr, c.status, c.statusColor.rgba(), c.onHold, head.number, head.status, head.hold,
-                   head.height, std::move(picture)});
-    return frames.constLast().picture;
-}
-
 } // namespace
 
 OceanBookingCardHeader OceanBookingCardHeader::of(const QRect &card, const OceanBookingCard &c)
@@ -487,12 +439,39 @@ const QImage &OceanBookingCardDelegate::keep(const OceanBookingCard &c, QSize si
         const OceanBookingCardHeader head = OceanBookingCardHeader::of(rect, c);
         QPainter painter(&picture);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(QPoint(0, 0), bookingCardFrame(size, sunken, dpr, c, head));
+        painter.drawImage(QPoint(0, 0), frame(size, sunken, dpr, c, head));
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         paintBookingCardTexts(&painter, rect, c, head);
     }
     m_cache.append({c, size, sunken, dpr, std::move(picture)});
     return m_cache.constLast().picture;
+}
+
+const QImage &OceanBookingCardDelegate::frame(QSize size, bool sunken, qreal dpr, const OceanBookingCard &c,
+                                               const OceanBookingCardHeader &head) const
+{
+    for (qsizetype i = m_frames.size() - 1; i >= 0; --i) {
+        const Frame &f = m_frames.at(i);
+        if (f.size == size && f.sunken == sunken && qFuzzyCompare(f.dpr, dpr) && f.onHold == c.onHold
+            && f.statusColor == c.statusColor.rgba() && f.headerHeight == head.height && f.statusBadge == head.status
+            && f.hold == head.hold && f.status == c.status) {
+            if (i != m_frames.size() - 1)
+                m_frames.move(i, m_frames.size() - 1);
+            return m_frames.constLast().picture;
+        }
+    }
+    QImage picture((QSizeF(size) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(dpr);
+    picture.fill(Qt::transparent);
+    {
+        QPainter painter(&picture);
+        paintBookingCardFrame(&painter, QRect(QPoint(0, 0), size), c, head, sunken);
+    }
+    if (m_frames.size() >= kFrames)
+        m_frames.removeFirst();
+    m_frames.append({size, sunken, dpr, c.status, c.statusColor.rgba(), c.onHold, head.status, head.hold, head.height,
+                     std::move(picture)});
+    return m_frames.constLast().picture;
 }
 
 void OceanBookingCardDelegate::paintCard(QPainter *p, const QRect &rect, const OceanBookingCard &c, bool sunken)

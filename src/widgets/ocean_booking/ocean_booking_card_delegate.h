@@ -93,6 +93,27 @@ private:
         QImage picture;
     };
     mutable QList<CachedCard> m_cache;
+    // A frame painted for the cards of one status and size, under their
+    // texts: a screen of cards has a few statuses, so a few frames serve
+    // all its cards.
+    struct Frame
+    {
+        QSize size;
+        bool sunken = false;
+        qreal dpr = 1.0;
+        QString status;
+        QRgb statusColor = 0;
+        bool onHold = false;
+        QRect statusBadge;
+        QRect hold;
+        int headerHeight = 0;
+        QImage picture;
+    };
+    static constexpr int kFrames = 6;
+    // The frame of card `c` with header `head`, painted when none fits.
+    const QImage &frame(QSize size, bool sunken, qreal dpr, const OceanBookingCard &c,
+                        const OceanBookingCardHeader &head) const;
+    mutable QList<Frame> m_frames; // the last used last
     bool m_keeping = false;
 };
 
