@@ -4,9 +4,11 @@
 // the X display as the operator runs it (DISPLAY's, else a virtual one the
 // benchmark starts; QT_QPA_PLATFORM set chooses another platform).
 //
-// Opens Planning, Yard, the Task List and Schedule in turn through the
-// shell's entries and scrolls each list to its end, as the operator does
-// (the view's scroll bar to its bottom until the list has no page left).
+// Tours every screen of the shell's entries first (each opened, then at rest
+// for a second), then opens Planning, Yard, the Task List and Schedule in
+// turn through the shell's entries and scrolls each list to its end, as the
+// operator does (the view's scroll bar to its bottom until the list has no
+// page left).
 // Prints, for each list, the rows it loaded and the heap they took a row
 // (the heap in use after its end less after its first page, over the rows
 // added); then the peak resident memory over the four (target under 100 MiB)
@@ -91,6 +93,16 @@ QList<QAbstractScrollArea *> scrollingAreas(QWidget *screen)
     return areas;
 }
 
+// What a screen of the tour left on screen (a dialog, a notice) closed.
+void closeTourOverlays()
+{
+    auto &overlays = OverlayManager::instance();
+    for (const auto &dialog : overlays.openDialogs())
+        overlays.closeDialog(dialog);
+    for (int i = 0; i < 20 && overlays.currentSnackbar(); ++i)
+        overlays.closeSnackbar(overlays.currentSnackbar());
+}
+
 // Opens the section of the shell's entry `label`, waits for `list`'s first
 // page, then scrolls to the end until the list has no page left.
 QString scrollToEnd(Session &session, CalvoroSidebar *home, const QString &label, PagedListCore &list)
@@ -143,6 +155,29 @@ QString scrollLists(Session &session, const QString &password)
     CalvoroSidebar *home = nullptr;
     if (QString failure = bench::signInAtRest(session.window, password, &home); !failure.isEmpty())
         return failure;
+    // A tour of every screen of the shell first, as the operator's day
+    // has one before the lists are scrolled: what the screens leave behind
+    // counts in the peak.
+    // The shell opens on the first entry: the tour starts from the last.
+    std::vector<QString> tour;
+    for (const CollapsibleItem &item : home->items())
+        tour.push_back(item.label);
+    if (!tour.empty())
+        tour.insert(tour.begin(), tour.back());
+    for (const QString &label : tour) {
+        const int entry = bench::shellEntry(home, label);
+        QPointer<QWidget> before = home->shownScreen();
+        click(home->sidebar()->entryRow(entry), QPoint(20, 20));
+        if (!waitUntil([home, before] {
+                QWidget *now = home->shownScreen();
+                return now && now != before.data() && now->isVisible();
+            }, 20000))
+            return QStringLiteral("%1 did not show on the tour").arg(label);
+        waitUntil([home] { return home->body()->isSettled(); }, 10000);
+        waitUntil([] { return false; }, 1000);
+        closeTourOverlays();
+    }
+    std::printf("resident memory after a tour of every screen: %.1f MiB\n", residentMiB());
     yard::bench::resetPeak();
     session.peakMiB = residentMiB();
 

@@ -61,6 +61,12 @@ inline constexpr double kAfterScreenChangeLongestPauseMs = 16;
 // the UI loop's longest pause in the 2 s after the tap at most a frame.
 inline constexpr double kScreenOpenLongestPauseMs = 16;
 
+// bench_list_scroll: Planning's bookings, the Yard, the Task List and
+// Schedule at the stand-in's --day-scale 100, each scrolled a page a frame
+// to its end (its pages loading as it goes): the UI loop's longest pause on
+// the wall clock at most a frame.
+inline constexpr double kListScrollLongestPauseMs = 16;
+
 // bench_track_grid: a drag-and-drop move between two full tracks (5 tracks of
 // 20 railcars) dropped and painted again within one frame.
 inline constexpr double kTrackGridDropMs = 16;

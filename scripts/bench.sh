@@ -65,11 +65,11 @@ for name in "${names[@]}"; do
   for ((run = 1; run <= runs; run++)); do
     echo "== $name (run $run of $runs)"
     # The benchmarks that sign in keep their token in a keyring of their own.
-    # They draw offscreen, but for the program at rest and the lists' memory,
-    # which run on the display as the operator sees it: this one's, else a
-    # virtual one (Xvfb) the benchmark starts itself.
+    # They draw offscreen, but for the program at rest and the lists' memory
+    # and scrolling, which run on the display as the operator sees it: this
+    # one's, else a virtual one (Xvfb) the benchmark starts itself.
     platform=(env QT_QPA_PLATFORM=offscreen)
-    if [[ $name == bench_at_rest || $name == bench_list_memory ]]; then
+    if [[ $name == bench_at_rest || $name == bench_list_memory || $name == bench_list_scroll ]]; then
       platform=(env)
     fi
     dbus-run-session -- "${platform[@]}" ./scripts/with-keyring.sh "build-release/bench/$name" \

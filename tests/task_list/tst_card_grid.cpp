@@ -318,6 +318,103 @@ private Q_SLOTS:
         const QColor fill = pressed ? theme::fieldHover : theme::white;
         QCOMPARE(fromPattern.pixelColor(inside.topLeft() + QPoint(-8, 60)), fill);
     }
+
+    // A card kept as a picture while its grid scrolls paints, once kept,
+    // what painting it anew paints: over the page's background, pressed or
+    // not, on a device of one or two pixels to a pixel.
+    void keptCardLooksAsPaintedAnew_data()
+    {
+        QTest::addColumn<bool>("pressed");
+        QTest::addColumn<int>("ratio");
+        QTest::addColumn<QString>("customer");
+        QTest::addRow("a card") << false << 1 << QStringLiteral("Acme");
+        QTest::addRow("held down") << true << 1 << QStringLiteral("Acme");
+        QTest::addRow("two pixels to a pixel") << false << 2 << QStringLiteral("Acme");
+        QTest::addRow("a cut text") << false << 1
+                                    << QStringLiteral("Northfield Grain and Feed Cooperative of the Eastern Counties");
+    }
+    void keptCardLooksAsPaintedAnew()
+    {
+        QFETCH(bool, pressed);
+        QFETCH(int, ratio);
+        QFETCH(QString, customer);
+        const TaskCardContent content = InboundTaskGridCardScreen::cardContent(rows(1, 0, customer).data.front());
+        QStandardItemModel model(1, 1);
+        model.setData(model.index(0, 0), QVariant::fromValue(content), card_roles::Content);
+        QStyleOptionViewItem option;
+        option.rect = QRect(6, 8, 361, TaskCardDelegate::cardHeight(int(content.lines.size())));
+        option.state = QStyle::State_Enabled;
+        if (pressed)
+            option.state |= QStyle::State_Sunken;
+        const QSize pixels = QSize(option.rect.right() + 7, option.rect.bottom() + 9) * ratio;
+        const auto paint = [&](TaskCardDelegate &delegate) {
+            QImage picture(pixels, QImage::Format_ARGB32_Premultiplied);
+            picture.setDevicePixelRatio(ratio);
+            picture.fill(theme::pageBackground);
+            QPainter painter(&picture);
+            delegate.paint(&painter, option, model.index(0, 0));
+            return picture;
+        };
+        TaskCardDelegate anew;
+        const QImage painted = paint(anew);
+        QCOMPARE(anew.keptCards(), 0);
+
+        TaskCardDelegate keeping;
+        keeping.setKeeping(true);
+        QVERIFY(keeping.prepare(option, model.index(0, 0), ratio));
+        QVERIFY(!keeping.prepare(option, model.index(0, 0), ratio));
+        QCOMPARE(keeping.keptCards(), 1);
+        const QImage fromPicture = paint(keeping);
+        QCOMPARE(keeping.keptCards(), 1);
+
+        // Every channel of every pixel within one step of the other.
+        int differing = 0;
+        QPoint first;
+        for (int y = 0; y < pixels.height(); ++y) {
+            for (int x = 0; x < pixels.width(); ++x) {
+                const QRgb a = painted.pixel(x, y);
+                const QRgb b = fromPicture.pixel(x, y);
+                const int apart = qMax(qMax(qAbs(qRed(a) - qRed(b)), qAbs(qGreen(a) - qGreen(b))),
+                                       qMax(qAbs(qBlue(a) - qBlue(b)), qAbs(qAlpha(a) - qAlpha(b))));
+                if (apart > 1 && differing++ == 0)
+                    first = QPoint(x, y);
+            }
+        }
+        QVERIFY2(differing == 0, qPrintable(QStringLiteral("%1 pixels differ, the first at %2,%3")
+                                                .arg(differing)
+                                                .arg(first.x())
+                                                .arg(first.y())));
+        keeping.setKeeping(false);
+        QCOMPARE(keeping.keptCards(), 0);
+    }
+
+    // Scrolled, the grid keeps the cards it paints, no more than their
+    // room holds; come to rest, it keeps none.
+    void scrollingKeepsCardsUntilAtRest()
+    {
+        show(210);
+        CardGridView *view = m_page->view();
+        auto *delegate = qobject_cast<TaskCardDelegate *>(view->cardDelegate());
+        QVERIFY(delegate);
+        QTRY_VERIFY(view->paintedCards() > 0);
+        QCOMPARE(delegate->keptCards(), 0);
+
+        QScrollBar *bar = m_page->list()->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 2 * bar->pageStep());
+        const qint64 before = view->paintedCards();
+        bar->setValue(bar->pageStep());
+        QTRY_VERIFY(view->paintedCards() > before);
+        QTRY_VERIFY(delegate->keptCards() > 0);
+        const QSize card = view->visualRect(view->model()->index(0, 0)).size() * view->devicePixelRatio();
+        const qsizetype cardBytes = qsizetype(card.width()) * card.height() * 4;
+        QVERIFY2(delegate->keptCards() * cardBytes <= TaskCardDelegate::kKeptBytes,
+                 qPrintable(QString::number(delegate->keptCards())));
+        // Scrolled on, still within their room.
+        bar->setValue(2 * bar->pageStep());
+        QTRY_VERIFY(view->paintedCards() > before + delegate->keptCards());
+        QVERIFY(delegate->keptCards() * cardBytes <= TaskCardDelegate::kKeptBytes);
+        QTRY_COMPARE(delegate->keptCards(), 0);
+    }
 };
 
 QTEST_MAIN(TestCardGrid)

@@ -5,6 +5,7 @@
 #include "utils/timings.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -21,6 +22,10 @@ namespace {
 constexpr int kSideMargin = 6;
 constexpr int kTopMargin = 8;
 constexpr int kGap = 8;
+// How long the cards ahead are readied in one turn of the event loop, and
+// how long after its last move the view counts as at rest.
+constexpr qint64 kAheadTurnNs = 3'000'000;
+constexpr int kScrollRestMs = 1000;
 } // namespace
 
 
@@ -140,6 +145,12 @@ CardGridView::CardGridView(QWidget *parent)
         QToolTip::showText(m_pressGlobal, whole, viewport());
     });
 
+    m_ahead.setInterval(0);
+    connect(&m_ahead, &QTimer::timeout, this, &CardGridView::readyAhead);
+    m_rest.setSingleShot(true);
+    m_rest.setInterval(kScrollRestMs);
+    connect(&m_rest, &QTimer::timeout, this, &CardGridView::stopKeeping);
+
     m_sweep = new QVariantAnimation(this);
     m_sweep->setStartValue(0.0);
     m_sweep->setEndValue(1.0);
@@ -153,6 +164,7 @@ CardGridView::CardGridView(QWidget *parent)
 
 void CardGridView::setCardDelegate(CardDelegate *delegate)
 {
+    stopKeeping();
     m_delegate = delegate;
     setItemDelegate(delegate);
     // A card measured again (built later than the grid first measured it)
@@ -364,6 +376,7 @@ void CardGridView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bo
 void CardGridView::reset()
 {
     QAbstractItemView::reset();
+    stopKeeping();
     m_pressed = QPersistentModelIndex();
     m_longPress.stop();
     relayout();
@@ -388,10 +401,31 @@ void CardGridView::updateShimmer()
     }
 }
 
+QRect CardGridView::shownArea() const
+{
+    return viewport()->visibleRegion().boundingRect();
+}
+
 void CardGridView::paintEvent(QPaintEvent *event)
 {
     if (!model() || !m_delegate)
         return;
+    // A view moved under its list since the last paint is scrolling: its
+    // cards are kept as pictures while it moves, and the screenful ahead is
+    // readied in the turns after this one, so that the next frames copy
+    // pictures instead of laying out and drawing every card anew.
+    const QRect shown = shownArea();
+    if (!m_lastShown.isEmpty() && !shown.isEmpty() && shown.width() == m_lastShown.width()
+        && shown.top() != m_lastShown.top()) {
+        m_movingDown = shown.top() > m_lastShown.top();
+        if (!m_keeping) {
+            m_keeping = true;
+            m_delegate->setKeeping(true);
+        }
+        m_rest.start();
+        m_ahead.start();
+    }
+    m_lastShown = shown;
     QPainter painter(viewport());
     const QRect area = event->rect();
     const auto [first, last] = rowsBetween(area.top(), area.bottom());
@@ -421,6 +455,40 @@ void CardGridView::hideEvent(QHideEvent *event)
 {
     QAbstractItemView::hideEvent(event);
     updateShimmer();
+    stopKeeping();
+    m_lastShown = QRect();
+}
+
+void CardGridView::readyAhead()
+{
+    QAbstractItemModel *source = model();
+    const QRect shown = shownArea();
+    if (!m_keeping || !m_delegate || !source || shown.isEmpty() || !isVisible()) {
+        m_ahead.stop();
+        return;
+    }
+    const int top = m_movingDown ? shown.bottom() + 1 : shown.top() - shown.height();
+    const auto [first, last] = rowsBetween(top, top + shown.height() - 1);
+    const qreal dpr = viewport()->devicePixelRatioF();
+    QElapsedTimer turn;
+    turn.start();
+    // Nearest first: down the band when moving down, up it when moving up.
+    for (int i = 0; i < last - first; ++i) {
+        const int row = m_movingDown ? first + i : last - 1 - i;
+        const QModelIndex index = source->index(row, 0, rootIndex());
+        if (m_delegate->prepare(cardOption(index), index, dpr) && turn.nsecsElapsed() >= kAheadTurnNs)
+            return; // the rest in the next turn
+    }
+    m_ahead.stop();
+}
+
+void CardGridView::stopKeeping()
+{
+    m_ahead.stop();
+    m_rest.stop();
+    if (m_keeping && m_delegate)
+        m_delegate->setKeeping(false);
+    m_keeping = false;
 }
 
 void CardGridView::mousePressEvent(QMouseEvent *event)

@@ -57,6 +57,22 @@ public:
     // The whole text of a cut text under `pos`, or an empty text.
     virtual QString wholeTextAt(const QRect &card, const QModelIndex &index, const QPoint &pos) const;
 
+    // While its grid scrolls, a delegate may keep each card it paints as a
+    // picture (bounded, dropped with `keeping` off again), so that a card
+    // painted again, or readied ahead by prepare(), is a copy of its
+    // picture. Off, nothing is kept. Painting looks the same either way.
+    virtual void setKeeping(bool keeping) { Q_UNUSED(keeping); }
+    // Readies the picture of the card of `index` in `option.rect` for a
+    // device of pixel ratio `dpr` while keeping is on; false when there was
+    // nothing to do (not keeping, a placeholder, or ready already).
+    virtual bool prepare(const QStyleOptionViewItem &option, const QModelIndex &index, qreal dpr) const
+    {
+        Q_UNUSED(option);
+        Q_UNUSED(index);
+        Q_UNUSED(dpr);
+        return false;
+    }
+
     void setShimmerPhase(qreal phase) { m_phase = phase; }
     qreal shimmerPhase() const { return m_phase; }
 
@@ -140,6 +156,13 @@ protected:
 
 private:
     void relayout();
+    // The part of the view on screen now (empty when none is).
+    QRect shownArea() const;
+    // Readies the cards of the screenful beyond the one shown, in the way
+    // the view last moved, a few milliseconds a turn.
+    void readyAhead();
+    // The view at rest or hidden: its delegate keeps no pictures.
+    void stopKeeping();
     int cardWidth(int width) const;
     QVector<QRect> arrange(int width, const QList<int> &heights, int *height) const;
     void layoutChanged();
@@ -164,6 +187,15 @@ private:
     bool m_longPressed = false;
     QTimer m_longPress;
     QVariantAnimation *m_sweep = nullptr;
+
+    // While the view moves under its scrolling list: what was on screen at
+    // the last paint, the way it moved, and the timers that ready the cards
+    // ahead and end the keeping once it rests.
+    QRect m_lastShown;
+    bool m_movingDown = true;
+    bool m_keeping = false;
+    QTimer m_ahead;
+    QTimer m_rest;
 };
 
 } // namespace yard

@@ -5,6 +5,7 @@
 
 #include "controller/paged_list_core.h"
 #include "utils/launch.h"
+#include "utils/turn_queue.h"
 #include "widgets/chrome/circular_progress.h"
 #include "widgets/chrome/screen_fragments.h"
 #include "widgets/lists/card_grid_view.h"
@@ -15,6 +16,7 @@
 
 #include <QAbstractItemModel>
 #include <QAbstractScrollArea>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -24,9 +26,25 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <coroutine>
+
 namespace yard {
 
 namespace {
+
+// Resumes the coroutine that awaits it in a turn of the event loop of its
+// own (nextTurn()), after what runs now has ended and painted.
+struct ListPanelLaterTurn
+{
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> waiting) const
+    {
+        // The application outlives every panel: the coroutine always resumes
+        // and looks for its panel itself.
+        nextTurn(QCoreApplication::instance(), [waiting] { waiting.resume(); });
+    }
+    void await_resume() const noexcept {}
+};
 
 constexpr QLatin1String kPlaceholders{"placeholders"};
 constexpr QLatin1String kLoading{"loading"};
@@ -282,6 +300,12 @@ QCoro::Task<void> ListPanel::runLoadMore()
 {
     QPointer<ListPanel> self(this);
     if (!m_paged)
+        co_return;
+    // The next page is asked for in a turn of its own: the scroll that
+    // reached the end of the list paints first, without building the
+    // request in its frame.
+    co_await ListPanelLaterTurn{};
+    if (!self || !m_paged)
         co_return;
     auto load = quietly(m_onMore ? m_onMore() : m_paged->loadMore(), "List next page");
     co_await std::move(load);

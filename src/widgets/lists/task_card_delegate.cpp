@@ -296,17 +296,28 @@ QSize TaskCardDelegate::sizeHint(const QStyleOptionViewItem &option, const QMode
     return QSize(option.rect.width(), cardHeight(int(content.lines.size()), !content.chips.isEmpty()));
 }
 
-void TaskCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+namespace {
+
+// Whether `painter` puts a picture of its device's pixel ratio pixel for
+// pixel on its device (no enlarging, shrinking or turning, whole pixels):
+// then a kept picture of a card paints what painting the card paints.
+bool taskCardPixelForPixel(QPainter *painter, qreal *dpr)
 {
-    if (index.data(card_roles::Placeholder).toBool()) {
-        paintShimmer(painter, option.rect, shimmerPhase());
-        return;
-    }
-    const auto content = index.data(card_roles::Content).value<TaskCardContent>();
+    *dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    const QTransform transform = painter->deviceTransform();
+    return transform.type() <= QTransform::TxScale && qFuzzyCompare(transform.m11(), *dpr)
+           && qFuzzyCompare(transform.m22(), *dpr) && qFuzzyCompare(*dpr, std::round(*dpr))
+           && qFuzzyCompare(1.0 + transform.dx(), 1.0 + std::round(transform.dx()))
+           && qFuzzyCompare(1.0 + transform.dy(), 1.0 + std::round(transform.dy()));
+}
+
+// The card: its box, its shadow and its parts.
+void paintTaskCard(QPainter *painter, const QRect &rect, const TaskCardContent &content, bool sunken)
+{
     painter->save();
-    paintBox(painter, option.rect, option.state & QStyle::State_Sunken);
+    paintBox(painter, rect, sunken);
     painter->setRenderHint(QPainter::TextAntialiasing);
-    for (const Part &part : layoutCard(option.rect, content)) {
+    for (const Part &part : layoutCard(rect, content)) {
         if (part.kind == PartKind::Divider) {
             painter->setRenderHint(QPainter::Antialiasing, false);
             painter->fillRect(part.rect, part.color);
@@ -326,6 +337,90 @@ void TaskCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
                    part.kind == PartKind::Text ? texts.elided(part.text, *part.font, part.rect.width()) : part.text);
     }
     painter->restore();
+}
+
+} // namespace
+
+void TaskCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    if (index.data(card_roles::Placeholder).toBool()) {
+        paintShimmer(painter, option.rect, shimmerPhase());
+        return;
+    }
+    const auto content = index.data(card_roles::Content).value<TaskCardContent>();
+    const bool sunken = option.state & QStyle::State_Sunken;
+    qreal dpr = 1.0;
+    // At full opacity only: a picture faded at once differs from parts
+    // faded one over the other.
+    if (m_keeping && taskCardPixelForPixel(painter, &dpr) && qFuzzyCompare(painter->opacity(), 1.0)
+        && painter->compositionMode() == QPainter::CompositionMode_SourceOver && !option.rect.isEmpty()) {
+        const QImage *kept = keptPicture(content, option.rect.size(), sunken, dpr);
+        painter->drawImage(option.rect.topLeft(), kept ? *kept : keep(content, option.rect.size(), sunken, dpr));
+        return;
+    }
+    paintTaskCard(painter, option.rect, content, sunken);
+}
+
+void TaskCardDelegate::setKeeping(bool keeping)
+{
+    m_keeping = keeping;
+    if (!keeping) {
+        m_kept.clear();
+        m_kept.squeeze();
+        m_keptBytes = 0;
+    }
+}
+
+bool TaskCardDelegate::prepare(const QStyleOptionViewItem &option, const QModelIndex &index, qreal dpr) const
+{
+    if (!m_keeping || option.rect.isEmpty() || index.data(card_roles::Placeholder).toBool())
+        return false;
+    const auto content = index.data(card_roles::Content).value<TaskCardContent>();
+    const bool sunken = option.state & QStyle::State_Sunken;
+    if (keptPicture(content, option.rect.size(), sunken, dpr))
+        return false;
+    keep(content, option.rect.size(), sunken, dpr);
+    return true;
+}
+
+const QImage *TaskCardDelegate::keptPicture(const TaskCardContent &content, QSize size, bool sunken, qreal dpr) const
+{
+    for (qsizetype i = m_kept.size() - 1; i >= 0; --i) {
+        const KeptCard &kept = m_kept.at(i);
+        if (kept.size == size && kept.sunken == sunken && qFuzzyCompare(kept.dpr, dpr) && kept.content == content) {
+            if (i != m_kept.size() - 1)
+                m_kept.move(i, m_kept.size() - 1);
+            return &m_kept.constLast().picture;
+        }
+    }
+    return nullptr;
+}
+
+const QImage &TaskCardDelegate::keep(const TaskCardContent &content, QSize size, bool sunken, qreal dpr) const
+{
+    const QSize pixels = (QSizeF(size) * dpr).toSize();
+    const qsizetype bytes = qsizetype(pixels.width()) * pixels.height() * 4;
+    // The least used go first while the pictures take more than their room;
+    // one of the same size lends the new picture its memory, already in
+    // use, instead of a new block the system has to map and clear.
+    QImage picture;
+    while (!m_kept.isEmpty() && m_keptBytes + bytes > kKeptBytes) {
+        KeptCard oldest = m_kept.takeFirst();
+        m_keptBytes -= oldest.picture.sizeInBytes();
+        if (picture.isNull() && oldest.picture.size() == pixels)
+            picture = std::move(oldest.picture);
+    }
+    if (picture.isNull())
+        picture = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(dpr);
+    picture.fill(Qt::transparent);
+    {
+        QPainter painter(&picture);
+        paintTaskCard(&painter, QRect(QPoint(0, 0), size), content, sunken);
+    }
+    m_keptBytes += picture.sizeInBytes();
+    m_kept.append({content, size, sunken, dpr, std::move(picture)});
+    return m_kept.constLast().picture;
 }
 
 QString TaskCardDelegate::wholeTextAt(const QRect &card, const QModelIndex &index, const QPoint &pos) const

@@ -3,6 +3,7 @@
 #include "widgets/lists/card_grid_view.h"
 
 #include <QColor>
+#include <QImage>
 #include <QList>
 #include <QMetaType>
 #include <QString>
@@ -16,6 +17,7 @@ struct TaskCardCell
 {
     QString icon;
     QString text;
+    bool operator==(const TaskCardCell &) const = default;
 };
 
 // A row of a task card: one cell, or two sharing the width equally when the
@@ -25,6 +27,7 @@ struct TaskCardLine
     TaskCardCell first;
     TaskCardCell second;
     bool hasSecond() const { return !second.text.isEmpty(); }
+    bool operator==(const TaskCardLine &) const = default;
 };
 
 // A chip of a task card's chip row: its text on a rounded fill; `part`,
@@ -37,6 +40,7 @@ struct TaskCardChip
     QColor ink;
     QString icon;
     QString part;
+    bool operator==(const TaskCardChip &) const = default;
 };
 
 // What a task card shows: a header (icon, bold title, at the right end the
@@ -52,12 +56,16 @@ struct TaskCardContent
     QString trailing;
     QList<TaskCardLine> lines;
     QList<TaskCardChip> chips;
+    bool operator==(const TaskCardContent &) const = default;
 };
 
 // Paints task cards: the white box with corners of radius 10 and a soft
 // shadow, an inner margin of 12, the header row, a divider and the rows,
 // every text on one line and cut with an ellipsis when it does not fit.
-// A tap anywhere on the card is a tap of the card.
+// A tap anywhere on the card is a tap of the card. While its grid scrolls,
+// the cards painted and readied are kept as pictures (at most
+// kKeptBytes of them, the last used), each as long as its content, size
+// and pressed look stay.
 class TaskCardDelegate : public CardDelegate
 {
     Q_OBJECT
@@ -65,6 +73,14 @@ public:
     using CardDelegate::CardDelegate;
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void setKeeping(bool keeping) override;
+    bool prepare(const QStyleOptionViewItem &option, const QModelIndex &index, qreal dpr) const override;
+    // How many bytes of card pictures are kept at most: most of a screenful
+    // of cards three a line, no more (a list's memory while it scrolls
+    // counts too).
+    static constexpr qsizetype kKeptBytes = 2 * 1024 * 1024;
+    // How many card pictures are kept now.
+    int keptCards() const { return int(m_kept.size()); }
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QString wholeTextAt(const QRect &card, const QModelIndex &index, const QPoint &pos) const override;
     // A chip with a part of its own, else the card.
@@ -72,6 +88,25 @@ public:
 
     // The height of a card of `lines` rows (and a row of chips).
     static int cardHeight(int lines, bool chips = false);
+
+private:
+    struct KeptCard
+    {
+        TaskCardContent content;
+        QSize size;
+        bool sunken = false;
+        qreal dpr = 1.0;
+        QImage picture;
+    };
+    // The kept picture of `content` in that size and look, else null; a
+    // picture found becomes the last used.
+    const QImage *keptPicture(const TaskCardContent &content, QSize size, bool sunken, qreal dpr) const;
+    // Paints `content` into a new picture and keeps it.
+    const QImage &keep(const TaskCardContent &content, QSize size, bool sunken, qreal dpr) const;
+
+    bool m_keeping = false;
+    mutable QList<KeptCard> m_kept; // the last used last
+    mutable qsizetype m_keptBytes = 0;
 };
 
 } // namespace yard

@@ -167,6 +167,141 @@ constexpr QLatin1String kOnHold{"ON HOLD"};
 
 } // namespace
 
+namespace {
+
+// What every card of one status and size shares: its box, header tint,
+// outlines, badges, divider, the icons and labels of its lines and the
+// quantities' panel with its captions. Painted under the card's own texts,
+// none of which it meets.
+void paintBookingCardFrame(QPainter *p, const QRect &rect, const OceanBookingCard &c,
+                           const OceanBookingCardHeader &head, bool sunken)
+{
+    const Fonts &f = fonts();
+    const QRect box = rect.adjusted(kShadow, kShadow, -kShadow, -kShadow);
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    const int headerHeight = head.height;
+
+    // The box, its header tint and its outline.
+    const QColor tone = c.onHold ? theme::red600 : c.statusColor;
+    p->setPen(Qt::NoPen);
+    p->setBrush(theme::softShadow);
+    p->drawRoundedRect(box.translated(0, 1), kRadius, kRadius);
+    p->setBrush(sunken ? theme::pageBackground : theme::white);
+    p->drawRoundedRect(box, kRadius, kRadius);
+    // The header's tint: the box's rounded top, cut at the header's foot.
+    p->save();
+    p->setClipRect(QRect(box.left(), box.top(), box.width(), headerHeight));
+    p->setBrush(withAlpha(tone, c.onHold ? 0.15 : 0.10));
+    p->drawRoundedRect(QRectF(box.left(), box.top(), box.width(), headerHeight + kRadius), kRadius, kRadius);
+    p->restore();
+    // The outline follows the status; a booking on hold has a red border as well.
+    p->setBrush(Qt::NoBrush);
+    p->setPen(QPen(withAlpha(c.statusColor, 0.30), 1.5));
+    p->drawRoundedRect(QRectF(box).adjusted(0.75, 0.75, -0.75, -0.75), kRadius, kRadius);
+    if (c.onHold) {
+        // The header of a booking on hold has a red border of its own.
+        p->setPen(QPen(withAlpha(theme::red600, 0.30), 1.5));
+        p->drawRoundedRect(QRectF(box.left() + 2.25, box.top() + 2.25, box.width() - 4.5, headerHeight - 3.0),
+                           kRadius - 1.5, kRadius - 1.5);
+    }
+
+    // The badges beside or under the number, and the header's foot.
+    const int left = box.left() + kPadding;
+    const int right = box.right() - kPadding;
+    if (c.onHold)
+        drawBadge(p, head.hold, kOnHold, theme::red600, QStringLiteral("pan_tool"));
+    drawBadge(p, head.status, c.status, c.statusColor);
+    p->setPen(QPen(theme::grey300, 1));
+    p->drawLine(box.left(), box.top() + headerHeight, box.right(), box.top() + headerHeight);
+
+    // The lines' icons and labels.
+    const QList<Value> values = valueRects(rect, c);
+    const auto drawLabel = [&](int x, int y, const QString &icon, const QString &label, const Value &value) {
+        p->setPen(theme::blueGrey500);
+        drawLaidOut(p, QRect(x, y, kIcon + 2, kLineHeight), Qt::AlignCenter, icon, f.icon);
+        p->setPen(theme::grey600);
+        drawLaidOut(p, QRect(x + kIcon + 6, y, value.rect.left() - x - kIcon - 6, kLineHeight),
+                    Qt::AlignVCenter | Qt::AlignLeft, label, f.label);
+    };
+    int y = box.top() + headerHeight + 1 + kPadding;
+    drawLabel(left, y, QStringLiteral("person"), QStringLiteral("Customer: "), values[0]);
+    y += kLineHeight + kLineGap;
+    const int half = (right - left + 1 - 10) / 2;
+    int v = 1;
+    for (const auto &line : kLines) {
+        for (int side = 0; side < 2; ++side) {
+            const Half &h = line[side];
+            drawLabel(left + side * (half + 10), y, QString::fromLatin1(h.icon),
+                      QString::fromLatin1(h.label) + QStringLiteral(": "), values[v++]);
+        }
+        y += kLineHeight + kLineGap;
+    }
+
+    // The quantities' panel, its captions and the lines between them.
+    const QRect panel(left, box.bottom() - kPadding - kPanelHeight + 1, right - left + 1, kPanelHeight);
+    p->setPen(Qt::NoPen);
+    p->setBrush(theme::grey100);
+    p->drawRoundedRect(panel, 8, 8);
+    const char *const captions[] = {"Total", "Assigned", "Outstanding"};
+    const int third = panel.width() / 3;
+    for (int i = 0; i < 3; ++i) {
+        const QRect cell(panel.left() + i * third, panel.top(), third, panel.height());
+        p->setPen(theme::grey600);
+        drawLaidOut(p, cell.adjusted(0, cell.height() / 2 + 6, 0, -4), Qt::AlignHCenter | Qt::AlignTop,
+                    QString::fromLatin1(captions[i]), f.caption);
+        if (i > 0) {
+            p->setPen(QPen(theme::grey300, 1));
+            p->drawLine(cell.left(), cell.center().y() - 15, cell.left(), cell.center().y() + 15);
+        }
+    }
+    p->restore();
+}
+
+// The card's own texts over its frame: the number, the values and the
+// quantities.
+void paintBookingCardTexts(QPainter *p, const QRect &rect, const OceanBookingCard &c,
+                           const OceanBookingCardHeader &head)
+{
+    const Fonts &f = fonts();
+    const QRect box = rect.adjusted(kShadow, kShadow, -kShadow, -kShadow);
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    p->setFont(f.number);
+    p->setPen(theme::grey900);
+    p->drawText(head.number, head.numberFlags, c.bookingNumber);
+
+    // The values in bold, each on its line's baseline: no paragraph layout.
+    p->setFont(f.value);
+    p->setPen(theme::grey900);
+    const QFontMetrics metrics(f.value);
+    for (const Value &value : valueRects(rect, c)) {
+        const int baseline = value.rect.top() + (value.rect.height() - metrics.height()) / 2 + metrics.ascent();
+        p->drawText(QPoint(value.rect.left(), baseline),
+                    metrics.elidedText(value.text, Qt::ElideRight, value.rect.width()));
+    }
+
+    const int left = box.left() + kPadding;
+    const int right = box.right() - kPadding;
+    const QRect panel(left, box.bottom() - kPadding - kPanelHeight + 1, right - left + 1, kPanelHeight);
+    const struct
+    {
+        qint64 value;
+        QColor color;
+    } figures[] = {{c.total, theme::blue600}, {c.assigned, theme::green600}, {c.outstanding, theme::orange600}};
+    const int third = panel.width() / 3;
+    p->setFont(f.figure);
+    for (int i = 0; i < 3; ++i) {
+        const QRect cell(panel.left() + i * third, panel.top(), third, panel.height());
+        p->setPen(figures[i].color);
+        p->drawText(cell.adjusted(0, 6, 0, -cell.height() / 2 + 8), Qt::AlignHCenter | Qt::AlignBottom,
+                    QString::number(figures[i].value));
+    }
+    p->restore();
+}
+
+} // namespace
+
 OceanBookingCardHeader OceanBookingCardHeader::of(const QRect &card, const OceanBookingCard &c)
 {
     const QFontMetrics numberMetrics(fonts().number);
@@ -252,130 +387,98 @@ void OceanBookingCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &op
     const qreal dpr = p->device() ? p->device()->devicePixelRatioF() : 1.0;
     // A card is drawn once, then shown from its picture: a screen of cards
     // repainted (a fade over it, a scroll) costs no text layout.
-    for (const CachedCard &cached : m_cache) {
-        if (cached.size == option.rect.size() && cached.sunken == sunken && qFuzzyCompare(cached.dpr, dpr) && cached.card == c) {
-            p->drawImage(option.rect.topLeft(), cached.picture);
-            return;
+    const QImage *kept = keptPicture(c, option.rect.size(), sunken, dpr);
+    p->drawImage(option.rect.topLeft(), kept ? *kept : keep(c, option.rect.size(), sunken, dpr));
+}
+
+bool OceanBookingCardDelegate::prepare(const QStyleOptionViewItem &option, const QModelIndex &index, qreal dpr) const
+{
+    if (!m_keeping || option.rect.isEmpty() || index.data(card_roles::Placeholder).toBool())
+        return false;
+    const OceanBookingCard c = index.data(card_roles::Content).value<OceanBookingCard>();
+    const bool sunken = option.state & QStyle::State_Sunken;
+    if (keptPicture(c, option.rect.size(), sunken, dpr))
+        return false;
+    keep(c, option.rect.size(), sunken, dpr);
+    return true;
+}
+
+const QImage *OceanBookingCardDelegate::keptPicture(const OceanBookingCard &c, QSize size, bool sunken, qreal dpr) const
+{
+    // The picture found becomes the last used: the oldest go first.
+    for (qsizetype i = m_cache.size() - 1; i >= 0; --i) {
+        const CachedCard &cached = m_cache.at(i);
+        if (cached.size == size && cached.sunken == sunken && qFuzzyCompare(cached.dpr, dpr) && cached.card == c) {
+            if (i != m_cache.size() - 1)
+                m_cache.move(i, m_cache.size() - 1);
+            return &m_cache.constLast().picture;
         }
     }
-    QImage picture((QSizeF(option.rect.size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    return nullptr;
+}
+
+const QImage &OceanBookingCardDelegate::keep(const OceanBookingCard &c, QSize size, bool sunken, qreal dpr) const
+{
+    const QSize pixels = (QSizeF(size) * dpr).toSize();
+    // The oldest picture goes once there are kCachedCards; of the same size,
+    // it lends the new one its memory, already in use, instead of a new
+    // block the system has to map and clear.
+    QImage picture;
+    if (m_cache.size() >= kCachedCards) {
+        CachedCard oldest = m_cache.takeFirst();
+        if (oldest.picture.size() == pixels)
+            picture = std::move(oldest.picture);
+    }
+    if (picture.isNull())
+        picture = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(dpr);
+    {
+        // The frame its status shares with other cards, copied in whole
+        // (every pixel of the picture set from it), then the card's texts.
+        const QRect rect(QPoint(0, 0), size);
+        const OceanBookingCardHeader head = OceanBookingCardHeader::of(rect, c);
+        QPainter painter(&picture);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(QPoint(0, 0), frame(size, sunken, dpr, c, head));
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        paintBookingCardTexts(&painter, rect, c, head);
+    }
+    m_cache.append({c, size, sunken, dpr, std::move(picture)});
+    return m_cache.constLast().picture;
+}
+
+const QImage &OceanBookingCardDelegate::frame(QSize size, bool sunken, qreal dpr, const OceanBookingCard &c,
+                                               const OceanBookingCardHeader &head) const
+{
+    for (qsizetype i = m_frames.size() - 1; i >= 0; --i) {
+        const Frame &f = m_frames.at(i);
+        if (f.size == size && f.sunken == sunken && qFuzzyCompare(f.dpr, dpr) && f.onHold == c.onHold
+            && f.statusColor == c.statusColor.rgba() && f.headerHeight == head.height && f.statusBadge == head.status
+            && f.hold == head.hold && f.status == c.status) {
+            if (i != m_frames.size() - 1)
+                m_frames.move(i, m_frames.size() - 1);
+            return m_frames.constLast().picture;
+        }
+    }
+    QImage picture((QSizeF(size) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
     picture.setDevicePixelRatio(dpr);
     picture.fill(Qt::transparent);
     {
         QPainter painter(&picture);
-        paintCard(&painter, QRect(QPoint(0, 0), option.rect.size()), c, sunken);
+        paintBookingCardFrame(&painter, QRect(QPoint(0, 0), size), c, head, sunken);
     }
-    p->drawImage(option.rect.topLeft(), picture);
-    if (m_cache.size() >= kCachedCards)
-        m_cache.removeFirst();
-    m_cache.append({c, option.rect.size(), sunken, dpr, std::move(picture)});
+    if (m_frames.size() >= kFrames)
+        m_frames.removeFirst();
+    m_frames.append({size, sunken, dpr, c.status, c.statusColor.rgba(), c.onHold, head.status, head.hold, head.height,
+                     std::move(picture)});
+    return m_frames.constLast().picture;
 }
 
 void OceanBookingCardDelegate::paintCard(QPainter *p, const QRect &rect, const OceanBookingCard &c, bool sunken)
 {
-    const Fonts &f = fonts();
-    const QRect box = rect.adjusted(kShadow, kShadow, -kShadow, -kShadow);
-    p->save();
-    p->setRenderHint(QPainter::Antialiasing);
-
     const OceanBookingCardHeader head = OceanBookingCardHeader::of(rect, c);
-    const int headerHeight = head.height;
-
-    // The box, its header tint and its outline.
-    const QColor tone = c.onHold ? theme::red600 : c.statusColor;
-    p->setPen(Qt::NoPen);
-    p->setBrush(theme::softShadow);
-    p->drawRoundedRect(box.translated(0, 1), kRadius, kRadius);
-    p->setBrush(sunken ? theme::pageBackground : theme::white);
-    p->drawRoundedRect(box, kRadius, kRadius);
-    // The header's tint: the box's rounded top, cut at the header's foot.
-    p->save();
-    p->setClipRect(QRect(box.left(), box.top(), box.width(), headerHeight));
-    p->setBrush(withAlpha(tone, c.onHold ? 0.15 : 0.10));
-    p->drawRoundedRect(QRectF(box.left(), box.top(), box.width(), headerHeight + kRadius), kRadius, kRadius);
-    p->restore();
-    // The outline follows the status; a booking on hold has a red border as well.
-    p->setBrush(Qt::NoBrush);
-    p->setPen(QPen(withAlpha(c.statusColor, 0.30), 1.5));
-    p->drawRoundedRect(QRectF(box).adjusted(0.75, 0.75, -0.75, -0.75), kRadius, kRadius);
-    if (c.onHold) {
-        // The header of a booking on hold has a red border of its own.
-        p->setPen(QPen(withAlpha(theme::red600, 0.30), 1.5));
-        p->drawRoundedRect(QRectF(box.left() + 2.25, box.top() + 2.25, box.width() - 4.5, headerHeight - 3.0),
-                           kRadius - 1.5, kRadius - 1.5);
-    }
-
-    // The header: the number, whole, and the badges beside or under it.
-    const int left = box.left() + kPadding;
-    const int right = box.right() - kPadding;
-    if (c.onHold)
-        drawBadge(p, head.hold, kOnHold, theme::red600, QStringLiteral("pan_tool"));
-    drawBadge(p, head.status, c.status, c.statusColor);
-    p->setFont(f.number);
-    p->setPen(theme::grey900);
-    p->drawText(head.number, head.numberFlags, c.bookingNumber);
-    p->setPen(QPen(theme::grey300, 1));
-    p->drawLine(box.left(), box.top() + headerHeight, box.right(), box.top() + headerHeight);
-
-    // The lines: an icon, the label in grey, the value in bold.
-    const QList<Value> values = valueRects(rect, c);
-    const auto drawLine = [&](int x, int y, const QString &icon, const QString &label, const Value &value) {
-        p->setPen(theme::blueGrey500);
-        drawLaidOut(p, QRect(x, y, kIcon + 2, kLineHeight), Qt::AlignCenter, icon, f.icon);
-        p->setPen(theme::grey600);
-        drawLaidOut(p, QRect(x + kIcon + 6, y, value.rect.left() - x - kIcon - 6, kLineHeight),
-                    Qt::AlignVCenter | Qt::AlignLeft, label, f.label);
-        p->setFont(f.value);
-        p->setPen(theme::grey900);
-        // One line, on its baseline: no paragraph layout.
-        const QFontMetrics metrics(f.value);
-        const int baseline = value.rect.top() + (value.rect.height() - metrics.height()) / 2 + metrics.ascent();
-        p->drawText(QPoint(value.rect.left(), baseline),
-                    metrics.elidedText(value.text, Qt::ElideRight, value.rect.width()));
-    };
-    int y = box.top() + headerHeight + 1 + kPadding;
-    drawLine(left, y, QStringLiteral("person"), QStringLiteral("Customer: "), values[0]);
-    y += kLineHeight + kLineGap;
-    const int half = (right - left + 1 - 10) / 2;
-    int v = 1;
-    for (const auto &line : kLines) {
-        for (int side = 0; side < 2; ++side) {
-            const Half &h = line[side];
-            drawLine(left + side * (half + 10), y, QString::fromLatin1(h.icon),
-                     QString::fromLatin1(h.label) + QStringLiteral(": "), values[v++]);
-        }
-        y += kLineHeight + kLineGap;
-    }
-
-    // The quantities.
-    const QRect panel(left, box.bottom() - kPadding - kPanelHeight + 1, right - left + 1, kPanelHeight);
-    p->setPen(Qt::NoPen);
-    p->setBrush(theme::grey100);
-    p->drawRoundedRect(panel, 8, 8);
-    const struct
-    {
-        const char *label;
-        qint64 value;
-        QColor color;
-    } figures[] = {{"Total", c.total, theme::blue600},
-                   {"Assigned", c.assigned, theme::green600},
-                   {"Outstanding", c.outstanding, theme::orange600}};
-    const int third = panel.width() / 3;
-    for (int i = 0; i < 3; ++i) {
-        const QRect cell(panel.left() + i * third, panel.top(), third, panel.height());
-        p->setFont(f.figure);
-        p->setPen(figures[i].color);
-        p->drawText(cell.adjusted(0, 6, 0, -cell.height() / 2 + 8), Qt::AlignHCenter | Qt::AlignBottom,
-                    QString::number(figures[i].value));
-        p->setPen(theme::grey600);
-        drawLaidOut(p, cell.adjusted(0, cell.height() / 2 + 6, 0, -4), Qt::AlignHCenter | Qt::AlignTop,
-                    QString::fromLatin1(figures[i].label), f.caption);
-        if (i > 0) {
-            p->setPen(QPen(theme::grey300, 1));
-            p->drawLine(cell.left(), cell.center().y() - 15, cell.left(), cell.center().y() + 15);
-        }
-    }
-    p->restore();
+    paintBookingCardFrame(p, rect, c, head, sunken);
+    paintBookingCardTexts(p, rect, c, head);
 }
 
 QString OceanBookingCardDelegate::wholeTextAt(const QRect &card, const QModelIndex &index, const QPoint &pos) const

@@ -67,6 +67,9 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QString wholeTextAt(const QRect &card, const QModelIndex &index, const QPoint &pos) const override;
+    // While its grid scrolls, the cards ahead are readied as pictures too.
+    void setKeeping(bool keeping) override { m_keeping = keeping; }
+    bool prepare(const QStyleOptionViewItem &option, const QModelIndex &index, qreal dpr) const override;
 
     // The height of a card whose header takes one line.
     static constexpr int kCardHeight = 272;
@@ -76,6 +79,10 @@ public:
 private:
     // Draws card `c` in `rect`.
     static void paintCard(QPainter *painter, const QRect &rect, const OceanBookingCard &c, bool sunken);
+    // The kept picture of card `c` in that size and look, else null.
+    const QImage *keptPicture(const OceanBookingCard &c, QSize size, bool sunken, qreal dpr) const;
+    // Draws card `c` into a new picture and keeps it in place of the oldest.
+    const QImage &keep(const OceanBookingCard &c, QSize size, bool sunken, qreal dpr) const;
 
     struct CachedCard
     {
@@ -86,6 +93,28 @@ private:
         QImage picture;
     };
     mutable QList<CachedCard> m_cache;
+    // A frame painted for the cards of one status and size, under their
+    // texts: a screen of cards has a few statuses, so a few frames serve
+    // all its cards.
+    struct Frame
+    {
+        QSize size;
+        bool sunken = false;
+        qreal dpr = 1.0;
+        QString status;
+        QRgb statusColor = 0;
+        bool onHold = false;
+        QRect statusBadge;
+        QRect hold;
+        int headerHeight = 0;
+        QImage picture;
+    };
+    static constexpr int kFrames = 6;
+    // The frame of card `c` with header `head`, painted when none fits.
+    const QImage &frame(QSize size, bool sunken, qreal dpr, const OceanBookingCard &c,
+                        const OceanBookingCardHeader &head) const;
+    mutable QList<Frame> m_frames; // the last used last
+    bool m_keeping = false;
 };
 
 } // namespace yard
