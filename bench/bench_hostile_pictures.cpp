@@ -290,8 +290,12 @@ CaseResult fetchCase(PictureHost::Answer answer, PictureClientOptions options = 
         auto done = std::make_shared<bool>(false);
         auto fetching = [](PictureClientOptions options, QUrl url, QSize cover, QString *outcome,
                            std::shared_ptr<bool> done) -> QCoro::Task<void> {
-            QNetworkAccessManager network;
-            PictureClient client(options, &network);
+            // The manager owns the reply whose signal may end this call (a
+            // transfer stopped from its readyRead): it goes once that signal
+            // is over, not inside it.
+            const std::unique_ptr<QNetworkAccessManager, void (*)(QNetworkAccessManager *)> network(
+                new QNetworkAccessManager, [](QNetworkAccessManager *n) { n->deleteLater(); });
+            PictureClient client(options, network.get());
             try {
                 const QImage image = co_await client.fetch(url, {}, cover);
                 *outcome = QStringLiteral("decoded %1 x %2").arg(image.width()).arg(image.height());

@@ -92,6 +92,13 @@ struct StandinDay
         startAgainst(app, standin, dir, keychainService);
         std::printf("stand-in at --day-scale %s\n", scale.constData());
     }
+    // The program's controllers go before the application does, as the
+    // program's main() lets them go: the live channels' threads end while
+    // there is an application to end them.
+    ~StandinDay() { Registry::instance().clear(); }
+    StandinDay(const StandinDay &) = delete;
+    StandinDay &operator=(const StandinDay &) = delete;
+
     // Whether the stand-in came up.
     bool listening() const { return !standin.baseUrl().isEmpty(); }
 
