@@ -364,11 +364,8 @@ void TaskCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
 void TaskCardDelegate::setKeeping(bool keeping)
 {
     m_keeping = keeping;
-    if (!keeping) {
+    if (!keeping)
         m_kept.clear();
-        m_kept.squeeze();
-        m_keptBytes = 0;
-    }
 }
 
 bool TaskCardDelegate::prepare(const QStyleOptionViewItem &option, const QModelIndex &index, qreal dpr) const
@@ -385,42 +382,18 @@ bool TaskCardDelegate::prepare(const QStyleOptionViewItem &option, const QModelI
 
 const QImage *TaskCardDelegate::keptPicture(const TaskCardContent &content, QSize size, bool sunken, qreal dpr) const
 {
-    for (qsizetype i = m_kept.size() - 1; i >= 0; --i) {
-        const KeptCard &kept = m_kept.at(i);
-        if (kept.size == size && kept.sunken == sunken && qFuzzyCompare(kept.dpr, dpr) && kept.content == content) {
-            if (i != m_kept.size() - 1)
-                m_kept.move(i, m_kept.size() - 1);
-            return &m_kept.constLast().picture;
-        }
-    }
-    return nullptr;
+    return m_kept.find(content, size, sunken, dpr);
 }
 
 const QImage &TaskCardDelegate::keep(const TaskCardContent &content, QSize size, bool sunken, qreal dpr) const
 {
-    const QSize pixels = (QSizeF(size) * dpr).toSize();
-    const qsizetype bytes = qsizetype(pixels.width()) * pixels.height() * 4;
-    // The least used go first while the pictures take more than their room;
-    // one of the same size lends the new picture its memory, already in
-    // use, instead of a new block the system has to map and clear.
-    QImage picture;
-    while (!m_kept.isEmpty() && m_keptBytes + bytes > kKeptBytes) {
-        KeptCard oldest = m_kept.takeFirst();
-        m_keptBytes -= oldest.picture.sizeInBytes();
-        if (picture.isNull() && oldest.picture.size() == pixels)
-            picture = std::move(oldest.picture);
-    }
-    if (picture.isNull())
-        picture = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-    picture.setDevicePixelRatio(dpr);
+    QImage picture = m_kept.room(size, dpr);
     picture.fill(Qt::transparent);
     {
         QPainter painter(&picture);
         paintTaskCard(&painter, QRect(QPoint(0, 0), size), content, sunken);
     }
-    m_keptBytes += picture.sizeInBytes();
-    m_kept.append({content, size, sunken, dpr, std::move(picture)});
-    return m_kept.constLast().picture;
+    return m_kept.keep(content, size, sunken, dpr, std::move(picture));
 }
 
 QString TaskCardDelegate::wholeTextAt(const QRect &card, const QModelIndex &index, const QPoint &pos) const

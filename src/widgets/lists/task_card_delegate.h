@@ -1,6 +1,7 @@
 #pragma once
 
 #include "widgets/lists/card_grid_view.h"
+#include "widgets/lists/kept_card_pictures.h"
 
 #include <QColor>
 #include <QImage>
@@ -8,6 +9,7 @@
 #include <QMetaType>
 #include <QString>
 
+#include <limits>
 #include <optional>
 
 namespace yard {
@@ -80,7 +82,7 @@ public:
     // counts too).
     static constexpr qsizetype kKeptBytes = 2 * 1024 * 1024;
     // How many card pictures are kept now.
-    int keptCards() const { return int(m_kept.size()); }
+    int keptCards() const { return m_kept.count(); }
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QString wholeTextAt(const QRect &card, const QModelIndex &index, const QPoint &pos) const override;
     // A chip with a part of its own, else the card.
@@ -90,14 +92,6 @@ public:
     static int cardHeight(int lines, bool chips = false);
 
 private:
-    struct KeptCard
-    {
-        TaskCardContent content;
-        QSize size;
-        bool sunken = false;
-        qreal dpr = 1.0;
-        QImage picture;
-    };
     // The kept picture of `content` in that size and look, else null; a
     // picture found becomes the last used.
     const QImage *keptPicture(const TaskCardContent &content, QSize size, bool sunken, qreal dpr) const;
@@ -105,8 +99,7 @@ private:
     const QImage &keep(const TaskCardContent &content, QSize size, bool sunken, qreal dpr) const;
 
     bool m_keeping = false;
-    mutable QList<KeptCard> m_kept; // the last used last
-    mutable qsizetype m_keptBytes = 0;
+    KeptCardPictures<TaskCardContent> m_kept{std::numeric_limits<int>::max(), kKeptBytes};
 };
 
 } // namespace yard

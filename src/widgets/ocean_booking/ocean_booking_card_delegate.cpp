@@ -405,33 +405,12 @@ bool OceanBookingCardDelegate::prepare(const QStyleOptionViewItem &option, const
 
 const QImage *OceanBookingCardDelegate::keptPicture(const OceanBookingCard &c, QSize size, bool sunken, qreal dpr) const
 {
-    // The picture found becomes the last used: the oldest go first.
-    for (qsizetype i = m_cache.size() - 1; i >= 0; --i) {
-        const CachedCard &cached = m_cache.at(i);
-        if (cached.size == size && cached.sunken == sunken && qFuzzyCompare(cached.dpr, dpr) && cached.card == c) {
-            if (i != m_cache.size() - 1)
-                m_cache.move(i, m_cache.size() - 1);
-            return &m_cache.constLast().picture;
-        }
-    }
-    return nullptr;
+    return m_cache.find(c, size, sunken, dpr);
 }
 
 const QImage &OceanBookingCardDelegate::keep(const OceanBookingCard &c, QSize size, bool sunken, qreal dpr) const
 {
-    const QSize pixels = (QSizeF(size) * dpr).toSize();
-    // The oldest picture goes once there are kCachedCards; of the same size,
-    // it lends the new one its memory, already in use, instead of a new
-    // block the system has to map and clear.
-    QImage picture;
-    if (m_cache.size() >= kCachedCards) {
-        CachedCard oldest = m_cache.takeFirst();
-        if (oldest.picture.size() == pixels)
-            picture = std::move(oldest.picture);
-    }
-    if (picture.isNull())
-        picture = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-    picture.setDevicePixelRatio(dpr);
+    QImage picture = m_cache.room(size, dpr);
     {
         // The frame its status shares with other cards, copied in whole
         // (every pixel of the picture set from it), then the card's texts.
@@ -443,8 +422,7 @@ const QImage &OceanBookingCardDelegate::keep(const OceanBookingCard &c, QSize si
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         paintBookingCardTexts(&painter, rect, c, head);
     }
-    m_cache.append({c, size, sunken, dpr, std::move(picture)});
-    return m_cache.constLast().picture;
+    return m_cache.keep(c, size, sunken, dpr, std::move(picture));
 }
 
 const QImage &OceanBookingCardDelegate::frame(QSize size, bool sunken, qreal dpr, const OceanBookingCard &c,

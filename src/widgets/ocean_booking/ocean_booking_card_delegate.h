@@ -2,6 +2,7 @@
 
 #include "model/ocean_booking/ocean_booking_row.h"
 #include "widgets/lists/card_grid_view.h"
+#include "widgets/lists/kept_card_pictures.h"
 
 #include <QColor>
 #include <QImage>
@@ -84,15 +85,7 @@ private:
     // Draws card `c` into a new picture and keeps it in place of the oldest.
     const QImage &keep(const OceanBookingCard &c, QSize size, bool sunken, qreal dpr) const;
 
-    struct CachedCard
-    {
-        OceanBookingCard card;
-        QSize size;
-        bool sunken = false;
-        qreal dpr = 1.0;
-        QImage picture;
-    };
-    mutable QList<CachedCard> m_cache;
+    KeptCardPictures<OceanBookingCard> m_cache{kCachedCards};
     // A frame painted for the cards of one status and size, under their
     // texts: a screen of cards has a few statuses, so a few frames serve
     // all its cards.
