@@ -255,20 +255,9 @@ BENCHMARK(BM_ScrolledListsMemory)->UseManualTime()->Unit(benchmark::kMillisecond
 
 int main(int argc, char **argv)
 {
-    yard::prepareProcess(); // as the application does at start
-    const yard::bench::VirtualDisplay display;
-    yard::bench::TracingApplication app(argc, argv);
-    bench::nameApplication();
-
-    const QString password = QStringLiteral("list-memory-pw");
-    const bench::StandinDay day(app, password, "100", "yard-bench-list-memory");
     Session session;
     g_session = &session;
-    std::printf("window system: %s\n", qPrintable(QGuiApplication::platformName()));
-    session.failure = day.listening() ? scrollLists(session, password)
-                                      : QStringLiteral("the stand-in back end did not start");
-
-    const int status = yard::bench::runBenchmarks(argc, argv);
-    session.window.reset();
-    return status;
+    return bench::runOnBigDay(
+        argc, argv, "list-memory", [&session](const QString &password) { return scrollLists(session, password); },
+        &session.failure, [&session] { session.window.reset(); }, bench::BigDayWindow::OnDisplay);
 }

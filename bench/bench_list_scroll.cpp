@@ -288,20 +288,9 @@ BENCHMARK(BM_ScrollListsToTheirEnds)->UseManualTime()->Unit(benchmark::kMillisec
 
 int main(int argc, char **argv)
 {
-    yard::prepareProcess(); // as the application does at start
-    const yard::bench::VirtualDisplay display;
-    yard::bench::TracingApplication app(argc, argv);
-    bench::nameApplication();
-
-    const QString password = QStringLiteral("list-scroll-pw");
-    const bench::StandinDay day(app, password, "100", "yard-bench-list-scroll");
     ScrollSession session;
     g_scrollSession = &session;
-    std::printf("window system: %s\n", qPrintable(QGuiApplication::platformName()));
-    session.failure = day.listening() ? scrollEveryList(session, password)
-                                      : QStringLiteral("the stand-in back end did not start");
-
-    const int status = yard::bench::runBenchmarks(argc, argv);
-    session.window.reset();
-    return status;
+    return bench::runOnBigDay(
+        argc, argv, "list-scroll", [&session](const QString &password) { return scrollEveryList(session, password); },
+        &session.failure, [&session] { session.window.reset(); }, bench::BigDayWindow::OnDisplay);
 }

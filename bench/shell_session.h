@@ -8,6 +8,7 @@
 #include "bench_app.h"
 #include "stall_trace.h"
 #include "standin_process.h"
+#include "virtual_display.h"
 #include "offscreen/offscreen_harness.h"
 
 #include "app/calvoro_sidebar.h"
@@ -30,6 +31,7 @@
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMouseEvent>
@@ -40,6 +42,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace yard::bench {
 
@@ -222,12 +225,25 @@ inline QString loadAverage()
 // runs with the password and answers a failure text (empty when all went
 // well), which lands in `*failure` before the registered benchmarks run;
 // `end` runs after them, while the application still stands.
+// Where a big-day benchmark draws: offscreen, or on the display as the
+// operator sees it (DISPLAY's, else an Xvfb of the benchmark's own).
+enum class BigDayWindow { Offscreen, OnDisplay };
+
 inline int runOnBigDay(int argc, char **argv, const char *name, const std::function<QString(const QString &password)> &drive,
-                       QString *failure, const std::function<void()> &end)
+                       QString *failure, const std::function<void()> &end,
+                       BigDayWindow window = BigDayWindow::Offscreen)
 {
-    prepareOffscreen();
+    std::optional<VirtualDisplay> display;
+    if (window == BigDayWindow::OnDisplay) {
+        yard::prepareProcess(); // as the application does at start
+        display.emplace();
+    } else {
+        prepareOffscreen();
+    }
     TracingApplication app(argc, argv);
     nameApplication();
+    if (window == BigDayWindow::OnDisplay)
+        std::printf("window system: %s\n", qPrintable(QGuiApplication::platformName()));
 
     const QString password = QString::fromLatin1(name) + QStringLiteral("-pw");
     const StandinDay day(app, password, "100", (QByteArray("yard-bench-") + name).constData());
