@@ -181,23 +181,7 @@ QString scrollLists(Session &session, const QString &password)
     yard::bench::resetPeak();
     session.peakMiB = residentMiB();
 
-    struct Section
-    {
-        QString label;
-        PagedListCore *list;
-    };
-    const Section sections[] = {
-        {QStringLiteral("Planning"), &OceanBookingController::to().oceanBookingList},
-        {QStringLiteral("Yard"), &YardController::to().yardEquipment},
-        {QStringLiteral("Task List"), &TaskListController::to().inbound},
-        {QStringLiteral("Schedule"), &YardController::to().scheduleEq},
-    };
-    // YARD_LIST_SECTIONS names some of them (comma-separated) to scroll
-    // those only.
-    const QStringList chosen = qEnvironmentVariable("YARD_LIST_SECTIONS").split(QLatin1Char(','), Qt::SkipEmptyParts);
-    for (const Section &section : sections) {
-        if (!chosen.isEmpty() && !chosen.contains(section.label))
-            continue;
+    for (const bench::LongList &section : bench::chosenLongLists()) {
         if (QString failure = scrollToEnd(session, home, section.label, *section.list); !failure.isEmpty())
             return failure;
     }

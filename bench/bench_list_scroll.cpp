@@ -224,21 +224,7 @@ QString scrollEveryList(ScrollSession &session, const QString &password)
     if (QString failure = bench::signInAtRest(session.window, password, &home); !failure.isEmpty())
         return failure;
 
-    struct Section
-    {
-        QString label;
-        PagedListCore *list;
-    };
-    const Section sections[] = {
-        {QStringLiteral("Planning"), &OceanBookingController::to().oceanBookingList},
-        {QStringLiteral("Yard"), &YardController::to().yardEquipment},
-        {QStringLiteral("Task List"), &TaskListController::to().inbound},
-        {QStringLiteral("Schedule"), &YardController::to().scheduleEq},
-    };
-    const QStringList chosen = qEnvironmentVariable("YARD_LIST_SECTIONS").split(QLatin1Char(','), Qt::SkipEmptyParts);
-    for (const Section &section : sections) {
-        if (!chosen.isEmpty() && !chosen.contains(section.label))
-            continue;
+    for (const bench::LongList &section : bench::chosenLongLists()) {
         if (QString failure = scrollSection(session, home, section.label, *section.list); !failure.isEmpty())
             return failure;
     }

@@ -15,8 +15,10 @@
 #include "app/global_init.h"
 #include "app/ui_hooks.h"
 #include "config/settings.h"
+#include "controller/ocean_booking/ocean_booking_controller.h"
 #include "controller/registry.h"
 #include "controller/task_list/task_list_controller.h"
+#include "controller/yard/yard_controller.h"
 #include "utils/timings.h"
 #include "widgets/theme.h"
 #include "view/app/my_app.h"
@@ -43,6 +45,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace yard::bench {
 
@@ -225,6 +228,31 @@ inline QString loadAverage()
 // runs with the password and answers a failure text (empty when all went
 // well), which lands in `*failure` before the registered benchmarks run;
 // `end` runs after them, while the application still stands.
+// The four long lists an operator scrolls (Planning's bookings, the Yard,
+// the Task List's inbound tasks, Schedule), each with its sidebar label;
+// YARD_LIST_SECTIONS names some of them (comma-separated) to take those only.
+struct LongList
+{
+    QString label;
+    PagedListCore *list;
+};
+inline std::vector<LongList> chosenLongLists()
+{
+    const LongList all[] = {
+        {QStringLiteral("Planning"), &OceanBookingController::to().oceanBookingList},
+        {QStringLiteral("Yard"), &YardController::to().yardEquipment},
+        {QStringLiteral("Task List"), &TaskListController::to().inbound},
+        {QStringLiteral("Schedule"), &YardController::to().scheduleEq},
+    };
+    const QStringList chosen = qEnvironmentVariable("YARD_LIST_SECTIONS").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    std::vector<LongList> lists;
+    for (const LongList &list : all) {
+        if (chosen.isEmpty() || chosen.contains(list.label))
+            lists.push_back(list);
+    }
+    return lists;
+}
+
 // Where a big-day benchmark draws: offscreen, or on the display as the
 // operator sees it (DISPLAY's, else an Xvfb of the benchmark's own).
 enum class BigDayWindow { Offscreen, OnDisplay };
